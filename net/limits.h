@@ -1,0 +1,20 @@
+#pragma once
+// Every fixed limit of a study, in one place.
+
+#include <cstdint>
+
+namespace petrilab {
+
+inline constexpr int MaxPlaces = 20;
+inline constexpr int MaxTransitions = 20;
+inline constexpr int MaxTreeNodes = 100;
+inline constexpr int MaxMarkings = 51;  // numbers 0..50
+inline constexpr std::int32_t OmegaTokens = 666;
+inline constexpr int MaxErlangOrder = 1000;
+// Bounds on loops that a badly made net could run forever.
+inline constexpr int MaxInstantPasses = 10000;
+inline constexpr int MaxDrawRepetitions = 10000;
+// At most one firing event per transition plus the start and end events.
+inline constexpr int CalendarCapacity = MaxTransitions + 2;
+
+}  // namespace petrilab

@@ -1,0 +1,40 @@
+#include "net/load_net.h"
+
+#include <cassert>
+
+#include "platform/convert.h"
+
+namespace petrilab {
+
+namespace {
+
+std::int32_t ReadCell(const StringGrid& grid, NetGridId id, int col, int row) {
+  try {
+    return StrToInt(grid.Cell(col, row));
+  } catch (const UserError& error) {
+    throw CellError(error.what(), id, col, row);
+  }
+}
+
+}  // namespace
+
+void LoadNetModel(const NetGrids& grids, NetModel& net) {
+  const int n = net.PlaceCount;
+  const int m = net.TransitionCount;
+  assert(n >= 1 && n <= MaxPlaces && m >= 1 && m <= MaxTransitions);
+  NetModel next = net;
+  for (int p = 1; p <= n; ++p) next.InitialMarking[p] = ReadCell(grids.marking, NetGridId::Marking, p - 1, 1);
+  for (int t = 1; t <= m; ++t)
+    next.InstantFlags[static_cast<std::size_t>(t - 1)] = ReadCell(grids.table, NetGridId::Table, t, 1);
+  for (int t = 1; t <= m; ++t)
+    for (int p = 1; p <= n; ++p)
+      next.DI[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)] =
+          ReadCell(grids.di, NetGridId::DI, p, t);
+  for (int t = 1; t <= m; ++t)
+    for (int p = 1; p <= n; ++p)
+      next.DQ[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)] =
+          ReadCell(grids.dq, NetGridId::DQ, p, t);
+  net = next;
+}
+
+}  // namespace petrilab

@@ -1,0 +1,39 @@
+#pragma once
+// Reading the net out of the parameter window's four grids.
+
+#include <string>
+
+#include "net/net_model.h"
+#include "platform/error.h"
+#include "platform/string_grid.h"
+
+namespace petrilab {
+
+// Which of the parameter window's grids a cell belongs to.
+enum class NetGridId { Marking, Table, DI, DQ };
+
+// A conversion error tied to the cell it came from, so that the window can
+// select that cell.
+class CellError : public UserError {
+public:
+  CellError(const std::string& message, NetGridId grid, int col, int row)
+      : UserError(message), grid(grid), col(col), row(row) {}
+  NetGridId grid;
+  int col;
+  int row;
+};
+
+struct NetGrids {
+  const StringGrid& marking;  // row 1, place p in column p-1
+  const StringGrid& table;    // row 1 "Мгновенный", transition t in column t
+  const StringGrid& di;       // cell (p, t)
+  const StringGrid& dq;       // cell (p, t)
+};
+
+// Converts every cell that the net needs (marking, instantaneous flags, DI,
+// DQ, in that order) for net.PlaceCount places and net.TransitionCount
+// transitions. Every cell is checked before anything changes: on the first
+// bad cell it throws CellError and net keeps the previous net whole.
+void LoadNetModel(const NetGrids& grids, NetModel& net);
+
+}  // namespace petrilab

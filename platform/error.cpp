@@ -1,0 +1,8 @@
+#include "platform/error.h"
+
+namespace petrilab {
+
+void ThrowDivisionByZero() { throw UserError(kDivisionByZeroMessage); }
+void ThrowInvalidOperation() { throw UserError(kInvalidOperationMessage); }
+
+}  // namespace petrilab

@@ -1,0 +1,53 @@
+#include "net/load_net.h"
+
+#include <gtest/gtest.h>
+
+#include "sample_fixture.h"
+
+namespace petrilab {
+namespace {
+
+struct Grids {
+  StringGrid marking{11, 2, 0, 1}, table{12, 8, 1, 1}, di{12, 12, 1, 1}, dq{12, 12, 1, 1};
+  Grids() { WriteSheetToGrids(SampleNetSheet(), marking, table, di, dq); }
+  NetGrids View() const { return {marking, table, di, dq}; }
+};
+
+TEST(LoadNetModel, BadCellLeavesPreviousNetWholeAndNamesTheCell) {
+  struct Case { NetGridId grid; int col, row; const char* text; };
+  for (const Case& c : {Case{NetGridId::Marking, 4, 1, ""}, Case{NetGridId::Table, 3, 1, "x"},
+                        Case{NetGridId::DI, 11, 11, "1,5"}, Case{NetGridId::DQ, 1, 1, "-"}}) {
+    Grids g;
+    g.marking.SetCell(0, 1, "7");  // a change that must not reach the model
+    StringGrid* target[] = {&g.marking, &g.table, &g.di, &g.dq};
+    target[static_cast<int>(c.grid)]->SetCell(c.col, c.row, c.text);
+    NetModel net = testing::SampleNet();
+    const NetModel before = net;
+    try {
+      LoadNetModel(g.View(), net);
+      ADD_FAILURE() << "loaded";
+    } catch (const CellError& e) {
+      EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' is not a valid integer value");
+      EXPECT_EQ(e.grid, c.grid);
+      EXPECT_EQ(e.col, c.col);
+      EXPECT_EQ(e.row, c.row);
+    }
+    EXPECT_EQ(net.InitialMarking.tokens, before.InitialMarking.tokens);
+    EXPECT_EQ(net.DI, before.DI);
+  }
+}
+
+TEST(LoadNetModel, ReadsOnlyTheCurrentCounts) {
+  Grids g;
+  NetModel net = testing::SampleNet();
+  net.PlaceCount = 5;
+  net.TransitionCount = 3;
+  g.marking.SetCell(7, 1, "bad");  // beyond the counts: not read
+  g.marking.SetCell(0, 1, "4");
+  LoadNetModel(g.View(), net);
+  EXPECT_EQ(net.InitialMarking[1], 4);
+  EXPECT_EQ(net.InitialMarking[8], 0);  // kept from the earlier load
+}
+
+}  // namespace
+}  // namespace petrilab

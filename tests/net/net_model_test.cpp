@@ -1,0 +1,101 @@
+#include "net/net_model.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+#include "sample_fixture.h"
+
+namespace petrilab {
+namespace {
+
+using testing::MakeMarking;
+using testing::SampleNet;
+
+TEST(SampleNet, LoadsMarkingFlagsAndArcs) {
+  const NetModel net = SampleNet();
+  EXPECT_EQ(MarkingToText(net, net.InitialMarking), "0,0,1,1,0,0,1,0,0,1,1");
+  const int instant[] = {1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 0};
+  for (int t = 1; t <= 11; ++t) EXPECT_EQ(net.InstantFlag(t), instant[t - 1]) << t;
+  EXPECT_EQ(net.In(1, 1), 2);
+  EXPECT_EQ(net.Out(1, 2), 2);
+  EXPECT_EQ(net.In(10, 11), 1);
+  EXPECT_EQ(net.Out(11, 6), 1);
+}
+
+TEST(SampleNet, EnabledInInitialMarking) {
+  const NetModel net = SampleNet();
+  std::vector<int> enabled;
+  for (int t = 1; t <= 11; ++t)
+    if (TransitionEnabled(net, net.InitialMarking, t)) enabled.push_back(t);
+  EXPECT_EQ(enabled, (std::vector<int>{3, 4, 7, 8, 9, 11}));
+  EXPECT_FALSE(AnyInstantEnabled(net, net.InitialMarking));
+  EXPECT_FALSE(MarkingIsDead(net, net.InitialMarking));
+  EXPECT_TRUE(MarkingIsDead(net, Marking{}));
+}
+
+TEST(FireInstantClosure, SampleFirings) {
+  const NetModel net = SampleNet();
+  struct Case { int t; const char* fired; const char* closed; const char* label; };
+  for (const Case& c : {Case{3, "0,1,0,2,0,0,1,0,0,1,1", "0,0,1,1,0,0,1,0,0,1,1", "t3в, t2м"},
+                        Case{8, "0,0,1,1,0,0,0,1,1,1,1", "0,0,1,1,0,0,0,1,0,2,0", "t8в, t10м"},
+                        Case{4, "0,0,0,2,1,0,1,0,0,1,1", "0,0,0,2,0,1,1,0,0,1,1", "t4в, t5м"}}) {
+    const Marking fired = FireTransition(net, net.InitialMarking, c.t);
+    EXPECT_EQ(MarkingToText(net, fired), c.fired);
+    std::string label = "t" + std::to_string(c.t) + "в";
+    EXPECT_EQ(MarkingToText(net, FireInstantClosure(net, fired, &label)), c.closed);
+    EXPECT_EQ(label, c.label);
+  }
+  std::string label = "x";
+  EXPECT_TRUE(MarkingsEqual(net, FireInstantClosure(net, net.InitialMarking, &label), net.InitialMarking));
+  EXPECT_EQ(label, "x");
+}
+
+NetModel TinyNet(int places, int transitions) {
+  NetModel net;
+  net.PlaceCount = places;
+  net.TransitionCount = transitions;
+  return net;
+}
+
+TEST(FireInstantClosure, LowerNumberEnabledByLaterFiringWaitsForNextPass) {
+  // T2 moves P1 to P2, T1 moves P2 to P3; both instantaneous.
+  NetModel net = TinyNet(3, 2);
+  net.InstantFlags = {1, 1};
+  net.DI[1][0] = 1; net.DQ[1][1] = 1;
+  net.DI[0][1] = 1; net.DQ[0][2] = 1;
+  std::string label;
+  EXPECT_EQ(MarkingToText(net, FireInstantClosure(net, MakeMarking({1, 0, 0}), &label)), "0,0,1");
+  EXPECT_EQ(label, ", t2м, t1м");
+}
+
+TEST(FireInstantClosure, EndlessFiringStopsWithMessage) {
+  NetModel net = TinyNet(1, 1);
+  net.InstantFlags = {1};
+  net.DQ[0][0] = 1;  // no input place: always enabled
+  try {
+    FireInstantClosure(net, MakeMarking({3}), nullptr);
+    FAIL() << "closure returned";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()), "Мгновенные переходы срабатывают бесконечно в маркировке (3)");
+  }
+}
+
+TEST(MarkingToText, OmegaNegativeAndEveryPlace) {
+  NetModel net = TinyNet(3, 1);
+  EXPECT_EQ(MarkingToText(net, MakeMarking({666, -2, 666})), "W,-2,W");
+  net.PlaceCount = 20;
+  EXPECT_EQ(MarkingToText(net, Marking{}), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+}
+
+TEST(Marking, OperationsLookOnlyAtPlaceCount) {
+  NetModel net = TinyNet(2, 1);
+  net.DI[0][2] = 5;  // beyond PlaceCount
+  EXPECT_TRUE(MarkingsEqual(net, MakeMarking({1, 2, 3}), MakeMarking({1, 2, 9})));
+  EXPECT_TRUE(TransitionEnabled(net, MakeMarking({0, 0, 0}), 1));
+  net.DI[0][0] = 666;
+  EXPECT_TRUE(TransitionEnabled(net, MakeMarking({666, 0}), 1));
+  EXPECT_EQ(FireTransition(net, MakeMarking({666, 0}), 1)[1], 0);
+}
+
+}  // namespace
+}  // namespace petrilab
