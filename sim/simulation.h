@@ -1,0 +1,66 @@
+#pragma once
+// One timed stochastic run of a net over the markings its tree numbered,
+// and the statistics it gathers.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "net/limits.h"
+#include "net/net_model.h"
+#include "platform/string_grid.h"
+#include "sim/calendar.h"
+#include "sim/generators.h"
+#include "tree/reachability_tree.h"
+
+namespace petrilab {
+
+struct MarkingStats {
+  std::int32_t Frequency = 0;
+  double ResidenceTime = 0;
+  double ReturnTime = 0;
+  double ResidenceProbability = 0;
+};
+
+struct LeaveRecord {
+  double LastLeaveTime = 0;
+  bool WasLeft = false;
+};
+
+// What a finished run hands to the result views.
+struct SimulationResult {
+  std::int32_t LastMarkingIndex = 0;
+  // [a][b]: accepted firings that led from marking a to marking b.
+  std::array<std::array<std::int32_t, MaxMarkings>, MaxMarkings> TransitionCounts{};
+  std::array<MarkingStats, MaxMarkings> MarkingStatistics{};
+  double LastEventTime = 0;  // the clock when the run ended
+  std::int64_t AcceptedFirings = 0;
+};
+
+// Rows 1..7 of column t of the table of additional values, for t =
+// 1..transitionCount; an empty cell gives 0 except in row 1.
+ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionCount);
+
+// Called every few thousand events with the model time reached; returning
+// false stops the run, which then fails like any other.
+using RunProgress = std::function<bool(double modelTime)>;
+
+class Simulation {
+public:
+  explicit Simulation(Generators& generators) : generators_(generators) {}
+
+  // Runs from net.InitialMarking up to endTime. On success the statistics
+  // become Result(); on any failure (a conversion or arithmetic fault, a
+  // marking the tree did not number, a stop asked for by progress) it throws
+  // UserError and Result() keeps the previous run.
+  void Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
+           double endTime, double modelStep, const RunProgress& progress = {});
+
+  const SimulationResult& Result() const { return result_; }
+
+private:
+  Generators& generators_;
+  SimulationResult result_;
+};
+
+}  // namespace petrilab
