@@ -1,0 +1,51 @@
+#pragma once
+// One run of the program: the study's state and its five windows' forms,
+// created in the start-up order, living until the program ends.
+
+#include "app/parameter_form.h"
+#include "app/picture_form.h"
+#include "graph/graph_form.h"
+#include "net/net_model.h"
+#include "sim/generators.h"
+#include "sim/simulation.h"
+#include "sim/simulation_form.h"
+#include "tree/reachability_tree.h"
+#include "tree/tree_form.h"
+
+namespace petrilab {
+
+// Everything one study computes: the net, its tree and numbered markings,
+// the random stream and the last run.
+struct Study {
+  explicit Study(double uniformState) { Random.UniformState = uniformState; }
+
+  NetModel Net;
+  ReachabilityTree Tree;
+  ReachableSet Reachable;
+  Generators Random;
+  Simulation Run{Random};
+};
+
+class Application {
+public:
+  // Seeds the generator from the clock, as a program start does.
+  Application();
+  // Starts the generator at uniformState (0 <= uniformState < 1), so that a
+  // study can be repeated.
+  explicit Application(double uniformState);
+
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Declared in start-up order: the study (with the seeded generator), then
+  // Form1 (whose creation loads the sample net), Form2, Form4, Form5, Form8.
+  // Only Form1 is visible at start.
+  Study study;
+  ParameterForm Form1;
+  TreeForm Form2;
+  SimulationForm Form4;
+  PictureForm Form5;
+  GraphForm Form8;
+};
+
+}  // namespace petrilab

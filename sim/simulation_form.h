@@ -1,0 +1,95 @@
+#pragma once
+// The simulation window (Form4) without a toolkit: the settings of a run,
+// the result tables, the view controls and the hidden hand-over edit.
+
+#include <array>
+
+#include "net/net_model.h"
+#include "platform/controls.h"
+#include "platform/string_grid.h"
+#include "sim/simulation.h"
+#include "tree/reachability_tree.h"
+
+namespace petrilab {
+
+class SimulationForm {
+public:
+  // net, reachable and simulation belong to the study; parameterTable is the
+  // table of additional values of the parameter window, read at every run.
+  SimulationForm(const NetModel& net, const ReachableSet& reachable, Simulation& simulation,
+                 const StringGrid& parameterTable);
+
+  // The window that "Построить граф" shows (the graph window's Form).
+  void ConnectGraphWindow(Window& graphWindow) { graphWindow_ = &graphWindow; }
+
+  Window Form{"Моделирование сети Петри"};
+  Label Label2{"Таблицы :   Вероятностей переходов и частот нахождения"};
+  Label Label1{"Статистика моделирования по вершинам"};
+  Label GroupBox1{"Показать"};
+  Label Label3{"Задаваемое время"};
+
+  // Transition table: marking i is row and column i+1; one fixed row and column.
+  StringGrid StringGrid1;
+  // Statistics per marking: 6 columns, one fixed row and column.
+  StringGrid StringGrid2;
+  // Steps per marking: column c is marking c; one fixed row, no fixed column.
+  StringGrid StringGrid4;
+
+  RadioButton RadioButton1{"Частоты", true, true};
+  RadioButton RadioButton2{"Вероятности", false, false};
+  Edit LabeledEdit2{"0,003", true, false, "Шаг моделирования"};
+  Edit LabeledEdit1{"0", true, true, "Время (подсчитанное)"};
+  Button SpeedButton1{"Запуск моделирования"};
+  Button Button1{"Частоты", false};
+  Button Button2{"Построить граф", false};
+  // The last marking number of the last run, for the graph window.
+  Edit Edit1{"0", false};
+  Edit SpinEdit1{"1000"};
+  static constexpr int SpinEdit1Min = 100;
+  static constexpr int SpinEdit1Max = 10000;
+
+  // What "Моделирование" of the parameter window does before showing this
+  // window: the transition and statistics tables sized, headed and emptied
+  // for the markings of the last tree build.
+  void PrepareTables();
+
+  // "Запуск моделирования": shows "Частоты" and "Построить граф", hands the
+  // last marking number over in Edit1, converts the two settings, reads the
+  // transition values, runs, then shows the statistics, empties the step
+  // table and resets "Время (подсчитанное)" to "0". progress is called now
+  // and then with the model time; returning false cancels. A failed or
+  // cancelled run throws UserError and leaves every table as it was.
+  void SpeedButton1Click(const RunProgress& progress = {});
+  // The results of the last run into the tables; checks "Частоты" first.
+  void ShowStatistics();
+
+  // The handlers of the two views and of the two buttons.
+  void RadioButton1Click();  // counts of the last run into the transition table
+  void RadioButton2Click();  // the transition table into per-step probabilities
+  void Button1Click();       // "Частоты": steps per marking and the total time
+  void Button2Click();       // "Построить граф": shows the graph window
+
+  // Checking a radio button, by the user or by code: unchecks the other and
+  // runs the button's handler only when it was not checked before. When
+  // "Вероятности" fails without having changed a cell, "Частоты" stays
+  // checked.
+  void CheckRadioButton1();
+  void CheckRadioButton2();
+
+private:
+  int MarkingCount() const { return reachable_.LastMarkingIndex + 1; }
+  void ClearStepTable();
+
+  const NetModel& net_;
+  const ReachableSet& reachable_;
+  Simulation& simulation_;
+  const StringGrid& parameterTable_;
+  Window* graphWindow_ = nullptr;
+};
+
+// Column widths of the step table, columns 0..29.
+inline constexpr std::array<int, 30> StepTableColumnWidths = {55, 64, 61, 57, 60, 62, 64, 61, 60, 59,
+                                                              58, 54, 65, 60, 60, 59, 53, 55, 56, 53,
+                                                              54, 47, 64, 64, 64, 64, 64, 64, 64, 64};
+
+}  // namespace petrilab
