@@ -3,6 +3,7 @@
 // markings it publishes for the simulation.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,7 +49,17 @@ public:
   const std::vector<TreeNode>& TreeList() const { return treeList_; }
 
 private:
+  // Sets VertexKind and ResultNumber of a new vertex (dead end, duplicate,
+  // covering, internal: the first test that holds); may substitute omegas
+  // into its ResultMarking and advance counter.
+  void ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent, std::int32_t& counter);
+  bool FindDuplicateMarking(const NetModel& net, const Marking& m, std::int32_t& number) const;
+  bool CoverWithOmega(const NetModel& net, const Marking& m, std::size_t parent, Marking& covered) const;
+  static std::int32_t NextNumber(std::int32_t& counter);
+  void PublishReachableMarkings(std::int32_t counter, ReachableSet& reachable) const;
+
   std::vector<TreeNode> treeList_;
+  std::vector<std::size_t> parents_;  // position of each vertex's parent; the root's is 0
 };
 
 }  // namespace petrilab

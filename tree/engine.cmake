@@ -1,0 +1,3 @@
+target_sources(petrilab_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/reachability_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tree_table.cpp)
