@@ -3,8 +3,6 @@
 // hidden hand-over edit, and the picture that the last "Пуск" decided:
 // circles, arrows and loops as the graph layout computes them.
 
-#include <vector>
-
 #include "graph/markov_graph.h"
 #include "platform/controls.h"
 #include "sim/simulation.h"
@@ -27,10 +25,9 @@ public:
   // last run went between and a loop for every marking it stayed in.
   void Button1Click();
 
-  // The picture; all empty until the first "Пуск".
-  std::vector<Circle> Circles;
-  std::vector<Arrow> Arrows;
-  std::vector<Loop> Loops;
+  // The picture (geometry in graph/markov_graph.h); empty until the first
+  // "Пуск", and kept when a hand-over number names no list of markings.
+  MarkovGraph Graph;
 
 private:
   const Edit& handOver_;
