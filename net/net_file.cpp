@@ -1,0 +1,177 @@
+#include "net/net_file.h"
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "net/limits.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+
+namespace petrilab {
+
+namespace {
+
+using nlohmann::json;
+
+const std::array<const char*, 5> kShapeKeys = {"places", "transitions", "initial_marking", "DI", "DQ"};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& problem) {
+  throw UserError(where + ": " + problem);
+}
+
+std::string Shown(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string Index(const std::string& key, std::size_t i) { return key + "[" + std::to_string(i + 1) + "]"; }
+
+bool AsInt32(const json& value, std::int32_t& out) {
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  }
+  return false;
+}
+
+std::string IntegerCell(const json& value, const std::string& where) {
+  std::int32_t v = 0;
+  if (!AsInt32(value, v)) Fail(where, "expected a 32-bit integer, got " + Shown(value));
+  return IntToStr(v);
+}
+
+int Count(const json& root, const char* key, int max) {
+  std::int32_t v = 0;
+  const json& value = root.at(key);
+  if (!AsInt32(value, v) || v < 1 || v > max)
+    Fail(key, "expected an integer from 1 to " + std::to_string(max) + ", got " + Shown(value));
+  return v;
+}
+
+const json& Array(const json& value, const std::string& where, int length, const char* per) {
+  if (!value.is_array()) Fail(where, "expected an array, got " + Shown(value));
+  if (value.size() != static_cast<std::size_t>(length))
+    Fail(where, "expected " + std::to_string(length) + " entries (one per " + per + "), got " +
+                    std::to_string(value.size()));
+  return value;
+}
+
+std::vector<std::vector<std::string>> Matrix(const json& root, const char* key, int transitions, int places) {
+  const json& rows = Array(root.at(key), key, transitions, "transition");
+  std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(transitions));
+  for (std::size_t t = 0; t < rows.size(); ++t) {
+    const json& row = Array(rows[t], Index(key, t), places, "place");
+    for (std::size_t p = 0; p < row.size(); ++p)
+      cells[t].push_back(IntegerCell(row[p], Index(key, t) + "[" + std::to_string(p + 1) + "]"));
+  }
+  return cells;
+}
+
+std::string TableCell(const json& value, const std::string& where) {
+  if (value.is_null()) return "";
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return IntegerCell(value, where);
+  if (value.is_number_float()) return FloatToStr(value.get<double>());
+  Fail(where, "expected a text, a number or null, got " + Shown(value));
+}
+
+// A cell text as JSON: an integer that reads back as the same text, null
+// for an empty cell, else the text itself.
+json CellValue(const std::string& text) {
+  if (text.empty()) return nullptr;
+  try {
+    const std::int32_t v = StrToInt(text);
+    if (IntToStr(v) == text) return v;
+  } catch (const UserError&) {
+  }
+  return text;
+}
+
+std::string Line(const std::vector<std::string>& cells, bool integers) {
+  json row = json::array();
+  for (const std::string& c : cells) row.push_back(integers ? json(StrToInt(c)) : CellValue(c));
+  std::string text = row.dump();
+  // One blank after each comma between entries, for people reading the file.
+  std::string spaced;
+  bool inString = false, escaped = false;
+  for (char ch : text) {
+    spaced.push_back(ch);
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == ',') {
+      spaced.push_back(' ');
+    }
+  }
+  return spaced;
+}
+
+}  // namespace
+
+NetSheet ParseNetFile(std::string_view text) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 15: ..."
+    std::string message = e.what();
+    const auto start = message.find("] ");
+    throw UserError(start == std::string::npos ? message : message.substr(start + 2));
+  }
+  if (!root.is_object()) throw UserError("expected a JSON object at the top, got " + Shown(root));
+  for (const char* key : kShapeKeys)
+    if (!root.contains(key)) throw UserError(std::string("missing key \"") + key + "\"");
+  for (const char* key : NetFileRowKeys)
+    if (!root.contains(key)) throw UserError(std::string("missing key \"") + key + "\"");
+  for (const auto& [key, value] : root.items()) {
+    bool known = false;
+    for (const char* k : kShapeKeys) known = known || key == k;
+    for (const char* k : NetFileRowKeys) known = known || key == k;
+    if (!known) throw UserError("unknown key \"" + key + "\"");
+  }
+
+  NetSheet sheet;
+  sheet.places = Count(root, "places", MaxPlaces);
+  sheet.transitions = Count(root, "transitions", MaxTransitions);
+  const json& marking = Array(root.at("initial_marking"), "initial_marking", sheet.places, "place");
+  for (std::size_t p = 0; p < marking.size(); ++p)
+    sheet.marking.push_back(IntegerCell(marking[p], Index("initial_marking", p)));
+  sheet.di = Matrix(root, "DI", sheet.transitions, sheet.places);
+  sheet.dq = Matrix(root, "DQ", sheet.transitions, sheet.places);
+  for (std::size_t r = 0; r < NetFileRowKeys.size(); ++r) {
+    const char* key = NetFileRowKeys[r];
+    const json& row = Array(root.at(key), key, sheet.transitions, "transition");
+    for (std::size_t t = 0; t < row.size(); ++t) sheet.table[r].push_back(TableCell(row[t], Index(key, t)));
+  }
+  return sheet;
+}
+
+std::string NetSheetToJson(const NetSheet& sheet) {
+  std::string out = "{\n";
+  out += "  \"places\": " + std::to_string(sheet.places) + ",\n";
+  out += "  \"transitions\": " + std::to_string(sheet.transitions) + ",\n";
+  out += "  \"initial_marking\": " + Line(sheet.marking, true) + ",\n";
+  for (const char* key : {"DI", "DQ"}) {
+    const auto& rows = key[1] == 'I' ? sheet.di : sheet.dq;
+    out += std::string("  \"") + key + "\": [\n";
+    for (std::size_t t = 0; t < rows.size(); ++t)
+      out += "    " + Line(rows[t], true) + (t + 1 < rows.size() ? ",\n" : "\n");
+    out += "  ],\n";
+  }
+  for (std::size_t r = 0; r < NetFileRowKeys.size(); ++r)
+    out += std::string("  \"") + NetFileRowKeys[r] + "\": " + Line(sheet.table[r], false) +
+           (r + 1 < NetFileRowKeys.size() ? ",\n" : "\n");
+  out += "}\n";
+  return out;
+}
+
+}  // namespace petrilab

@@ -1,0 +1,97 @@
+#include "net/net_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/error.h"
+
+namespace petrilab {
+namespace {
+
+const std::string kPingPong = R"({"places": 2, "transitions": 2,
+ "initial_marking": [1, 0],
+ "DI": [[1, 0], [0, 1]], "DQ": [[0, 1], [1, 0]],
+ "instant": [0, 0],
+ "conflict_group": [1, 2], "conflict_share": ["0,5", "0,5"],
+ "collision_group": [null, null], "collision_share": [null, ""],
+ "lambda": [20000, 0.5], "g": ["1", "0,02"]})";
+
+void ExpectSameSheet(const NetSheet& a, const NetSheet& b) {
+  EXPECT_EQ(a.places, b.places);
+  EXPECT_EQ(a.transitions, b.transitions);
+  EXPECT_EQ(a.marking, b.marking);
+  EXPECT_EQ(a.di, b.di);
+  EXPECT_EQ(a.dq, b.dq);
+  for (int r = 0; r < TableRows; ++r) EXPECT_EQ(a.table[static_cast<std::size_t>(r)], b.table[static_cast<std::size_t>(r)]) << r;
+}
+
+TEST(NetFile, EntriesBecomeCellTexts) {
+  const NetSheet s = ParseNetFile(kPingPong);
+  EXPECT_EQ(s.places, 2);
+  EXPECT_EQ(s.transitions, 2);
+  EXPECT_EQ(s.marking, (std::vector<std::string>{"1", "0"}));
+  EXPECT_EQ(s.di, (std::vector<std::vector<std::string>>{{"1", "0"}, {"0", "1"}}));
+  EXPECT_EQ(s.dq, (std::vector<std::vector<std::string>>{{"0", "1"}, {"1", "0"}}));
+  const std::vector<std::vector<std::string>> rows = {{"0", "0"},   {"1", "2"},     {"0,5", "0,5"}, {"", ""},
+                                                      {"", ""},     {"20000", "0,5"}, {"1", "0,02"}};
+  for (int r = 0; r < TableRows; ++r) EXPECT_EQ(s.table[static_cast<std::size_t>(r)], rows[static_cast<std::size_t>(r)]) << r;
+}
+
+TEST(NetFile, SheetRoundTrips) {
+  for (const NetSheet& sheet : {SampleNetSheet(), ParseNetFile(kPingPong)}) {
+    const std::string text = NetSheetToJson(sheet);
+    ExpectSameSheet(ParseNetFile(text), sheet);
+  }
+  const std::string sample = NetSheetToJson(SampleNetSheet());
+  EXPECT_NE(sample.find("\"initial_marking\": [0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1],\n"), std::string::npos) << sample;
+  EXPECT_NE(sample.find("\"g\": [null, null, \"0,3333\", \"0,1666\", null, null, 1, \"0,02\", 4, null, 1]\n"),
+            std::string::npos)
+      << sample;
+}
+
+// Replaces the first occurrence of from in the ping-pong file.
+std::string With(const std::string& from, const std::string& to) {
+  std::string text = kPingPong;
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+TEST(NetFile, RefusedWithWhereAndWhat) {
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\"places\": 2,\n \"transitions\" 2}",
+       "parse error at line 2, column 16: syntax error while parsing object separator - unexpected number literal; "
+       "expected ':'"},
+      {"[1, 2]", "expected a JSON object at the top, got [1,2]"},
+      {With("\"g\": [\"1\", \"0,02\"]", "\"G\": []"), "missing key \"g\""},
+      {With("\"instant\"", "\"lamda\": [], \"instant\""), "unknown key \"lamda\""},
+      {With("\"places\": 2", "\"places\": 21"), "places: expected an integer from 1 to 20, got 21"},
+      {With("\"transitions\": 2", "\"transitions\": 0"), "transitions: expected an integer from 1 to 20, got 0"},
+      {With("\"places\": 2", "\"places\": \"2\""), "places: expected an integer from 1 to 20, got \"2\""},
+      {With("[1, 0]", "[1, 0, 0]"), "initial_marking: expected 2 entries (one per place), got 3"},
+      {With("[1, 0]", "[1, 0.5]"), "initial_marking[2]: expected a 32-bit integer, got 0.5"},
+      {With("[[1, 0], [0, 1]]", "[[1, 0]]"), "DI: expected 2 entries (one per transition), got 1"},
+      {With("[[1, 0], [0, 1]]", "[[1, 0], [0]]"), "DI[2]: expected 2 entries (one per place), got 1"},
+      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, \"x\"]]"), "DQ[2][2]: expected a 32-bit integer, got \"x\""},
+      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, 4294967296]]"), "DQ[2][2]: expected a 32-bit integer, got 4294967296"},
+      {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": 3"), "DQ: expected an array, got 3"},
+      {With("[0, 0]", "[0]"), "instant: expected 2 entries (one per transition), got 1"},
+      {With("[20000, 0.5]", "[20000, true]"), "lambda[2]: expected a text, a number or null, got true"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseNetFile(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const UserError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace petrilab
