@@ -17,7 +17,7 @@ public:
 
   Window Form{"Марковский Граф Переходов"};
   Button Button1{"Пуск"};
-  Edit Edit1{"Edit1", false};
+  Edit Edit1{"Edit1", false, false, ""};
 
   // "Пуск": copies the hand-over text into Edit1, reads it as a decimal
   // integer (a conversion error stops here and the picture stays) and lays

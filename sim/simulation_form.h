@@ -43,8 +43,8 @@ public:
   Button Button1{"Частоты", false};
   Button Button2{"Построить граф", false};
   // The last marking number of the last run, for the graph window.
-  Edit Edit1{"0", false};
-  Edit SpinEdit1{"1000"};
+  Edit Edit1{"0", false, false, ""};
+  Edit SpinEdit1{"1000", true, false, ""};
   static constexpr int SpinEdit1Min = 100;
   static constexpr int SpinEdit1Max = 10000;
 

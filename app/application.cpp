@@ -1,0 +1,21 @@
+#include "app/application.h"
+
+#include <cassert>
+
+namespace petrilab {
+
+Application::Application() : Application(ClockSeed()) {}
+
+Application::Application(double uniformState)
+    : study(uniformState),
+      Form1(study.Net),
+      Form2(study.Net, study.Tree, study.Reachable),
+      Form4(study.Net, study.Reachable, study.Run, Form1.StringGrid2),
+      Form8(Form4.Edit1, study.Run) {
+  assert(uniformState >= 0 && uniformState < 1);
+  Form1.Connect(Form2, Form4, Form5);
+  Form4.ConnectGraphWindow(Form8.Form);
+  Form1.Form.Show();
+}
+
+}  // namespace petrilab

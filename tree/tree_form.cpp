@@ -1,0 +1,43 @@
+#include "tree/tree_form.h"
+
+#include <array>
+
+#include "platform/error.h"
+#include "tree/tree_table.h"
+
+namespace petrilab {
+
+namespace {
+constexpr int InitialRows = 15;
+constexpr int ResetRows = 19;
+constexpr std::array<int, TreeTableColumns> ResetWidths = {25, 50, 50, 0, 125, 0, 100};  // 0: default
+}  // namespace
+
+TreeForm::TreeForm(const NetModel& net, ReachabilityTree& tree, ReachableSet& reachable)
+    : StringGrid1(TreeTableColumns, InitialRows, 0, 1), net_(net), tree_(tree), reachable_(reachable) {
+  StringGrid1.SetDefaultColWidth(190);
+  StringGrid1.SetEditable(false);
+}
+
+void TreeForm::SpeedButton1Click() {
+  try {
+    tree_.BuildReachabilityTree(net_, reachable_);
+  } catch (const UserError&) {
+    ShowTree();
+    throw;
+  }
+  ShowTree();
+}
+
+void TreeForm::ShowTree() { petrilab::ShowTree(net_, tree_, StringGrid1); }
+
+void TreeForm::ResetTable() {
+  for (int col = 0; col < TreeTableColumns; ++col) StringGrid1.SetCell(col, 0, TreeTableHeadings[static_cast<std::size_t>(col)]);
+  for (int col = 0; col < TreeTableColumns; ++col)
+    if (ResetWidths[static_cast<std::size_t>(col)] > 0) StringGrid1.SetColWidth(col, ResetWidths[static_cast<std::size_t>(col)]);
+  StringGrid1.SetRowCount(InitialRows);
+  for (int col = 0; col < TreeTableColumns; ++col)
+    for (int row = 1; row <= ResetRows; ++row) StringGrid1.SetCell(col, row, "");
+}
+
+}  // namespace petrilab
