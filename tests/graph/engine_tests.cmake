@@ -1,0 +1,1 @@
+petrilab_test(markov_graph_tests ${CMAKE_CURRENT_LIST_DIR}/markov_graph_test.cpp)
