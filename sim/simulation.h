@@ -41,6 +41,9 @@ struct SimulationResult {
 // 1..transitionCount; an empty cell gives 0 except in row 1.
 ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionCount);
 
+// The message of a run that the progress callback stopped.
+inline constexpr const char* kRunStoppedMessage = "Моделирование прервано";
+
 // Called every few thousand events with the model time reached; returning
 // false stops the run, which then fails like any other.
 using RunProgress = std::function<bool(double modelTime)>;
@@ -58,9 +61,27 @@ public:
 
   const SimulationResult& Result() const { return result_; }
 
+  // How many events pass between two calls of the progress callback.
+  static constexpr std::int64_t ProgressInterval = 4096;
+
 private:
+  void SettleMarking();
+  void RecordTransition();
+  int MarkingIndex(const Marking& m) const;
+
   Generators& generators_;
+  EventCalendar calendar_{generators_};
   SimulationResult result_;
+  // The run in progress; it becomes result_ only when it succeeds.
+  SimulationResult work_;
+  std::array<LeaveRecord, MaxMarkings> leaveTimes_{};
+  const NetModel* net_ = nullptr;
+  const ReachableSet* reachable_ = nullptr;
+  const ParameterTable* parameters_ = nullptr;
+  Marking currentMarking_{};
+  Marking nextMarking_{};
+  double previousTime_ = 0;
+  bool stopRequested_ = false;
 };
 
 }  // namespace petrilab
