@@ -1,0 +1,71 @@
+#pragma once
+// Glue between a toolkit-free form and the Qt widget that shows it: the
+// form's Window decides visibility and raising, a UserError from a handler
+// becomes the standard error box, and after every handler every window
+// re-reads its form (a click in one window may show or change another).
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace petrilab::qt {
+
+// The application's standard error box with the message as it stands.
+void ShowUserError(QWidget* parent, const std::string& message);
+
+// Shows, raises and hides a widget as a form's Window says, re-reads the
+// form's controls on Refresh, and tells the Window when the user closes the
+// widget (the widget is hidden, not destroyed). Owned by the widget.
+class WindowBinding : public QObject {
+  Q_OBJECT
+
+public:
+  // refreshControls re-reads every control of the window from its form.
+  WindowBinding(Window& window, QWidget& widget, std::function<void()> refreshControls = {});
+
+  // Re-reads the controls, then applies the Window's caption and
+  // visibility; raises and activates the widget when the Window was asked
+  // to come to the front since the last time.
+  void Refresh();
+
+  // Runs after the user closed the widget and the Window was told.
+  void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  Window& window_;
+  QPointer<QWidget> widget_;
+  std::function<void()> refreshControls_;
+  std::function<void()> onClosed_;
+  int seenFrontRequests_ = 0;
+};
+
+// The windows of one program run. Created by the program (a child of the
+// application object) before the windows; RunHandler refreshes them all.
+class WindowSet : public QObject {
+  Q_OBJECT
+
+public:
+  explicit WindowSet(QObject* parent) : QObject(parent) {}
+
+  void Add(WindowBinding& binding);
+  void RefreshAll();
+
+private:
+  std::vector<QPointer<WindowBinding>> bindings_;
+};
+
+// Runs a form handler, then refreshes every window of the program (or, with
+// no WindowSet, the bindings of parent's own window). A UserError the
+// handler throws is shown in the error box after the refresh: what the
+// handler wrote before stays and is shown. Returns whether it ran through.
+bool RunHandler(QWidget* parent, const std::function<void()>& handler);
+
+}  // namespace petrilab::qt

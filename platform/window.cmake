@@ -1,0 +1,9 @@
+# The Qt layer every window is built on: a table model over StringGrid, the
+# table view set-up, the error box and the window binding.
+add_library(petrilab_qt_platform STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.h
+  ${CMAKE_CURRENT_LIST_DIR}/qt/window_binding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/window_binding.h)
+target_link_libraries(petrilab_qt_platform PUBLIC petrilab_engine Qt6::Widgets)
+set_target_properties(petrilab_qt_platform PROPERTIES AUTOMOC ON)
