@@ -1,0 +1,235 @@
+#include "app/application.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+
+namespace petrilab {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(Application, OnlyTheParameterWindowIsVisibleAtStart) {
+  Application app;  // seeded from the clock, as a program start
+  EXPECT_GE(app.study.Random.UniformState, 0.0);
+  EXPECT_LT(app.study.Random.UniformState, 1.0);
+
+  EXPECT_TRUE(app.Form1.Form.Visible);
+  EXPECT_FALSE(app.Form2.Form.Visible);
+  EXPECT_FALSE(app.Form4.Form.Visible);
+  EXPECT_FALSE(app.Form5.Form.Visible);
+  EXPECT_FALSE(app.Form8.Form.Visible);
+  EXPECT_EQ(app.Form1.Form.Caption, "Задание параметров сети");
+  EXPECT_EQ(app.Form2.Form.Caption, "Дерево достижимости");
+  EXPECT_EQ(app.Form4.Form.Caption, "Моделирование сети Петри");
+  EXPECT_EQ(app.Form5.Form.Caption, "Модель");
+  EXPECT_EQ(app.Form8.Form.Caption, "Марковский Граф Переходов");
+
+  EXPECT_FALSE(app.Form1.SpeedButton3.Visible);
+  EXPECT_FALSE(app.Form4.Button1.Visible);
+  EXPECT_FALSE(app.Form4.Button2.Visible);
+  EXPECT_FALSE(app.Form4.RadioButton2.Visible);
+  EXPECT_FALSE(app.Form4.Edit1.Visible);
+  EXPECT_TRUE(app.Form4.RadioButton1.Checked);
+  EXPECT_FALSE(app.Form8.Edit1.Visible);
+  EXPECT_TRUE(app.Form8.Graph.circles.empty());
+  // The net is loaded before the user can act.
+  EXPECT_EQ(app.study.Net.PlaceCount, 11);
+  EXPECT_EQ(app.study.Net.InitialMarking[3], 1);
+}
+
+TEST(Application, ParameterWindowButtonsShowTheOtherWindows) {
+  Application app(0.5);
+
+  app.Form1.Button1Click();
+  EXPECT_TRUE(app.Form5.Form.Visible);
+  const int fronts = app.Form5.Form.FrontRequests;
+  app.Form5.Form.Close();
+  app.Form1.Button1Click();  // shown again, and to the front
+  EXPECT_TRUE(app.Form5.Form.Visible);
+  EXPECT_GT(app.Form5.Form.FrontRequests, fronts);
+
+  app.Form1.SpeedButton1Click();
+  EXPECT_TRUE(app.Form2.Form.Visible);
+  EXPECT_TRUE(app.Form1.SpeedButton3.Visible);
+  EXPECT_EQ(app.Form2.StringGrid1.RowCount(), 15);
+  EXPECT_EQ(app.Form2.StringGrid1.Cell(6, 0), "Признак вершины");
+
+  // "Моделирование" before any tree: one marking of eleven zeros.
+  app.Form1.SpeedButton3Click();
+  EXPECT_TRUE(app.Form4.Form.Visible);
+  EXPECT_EQ(app.Form4.StringGrid1.ColCount(), 2);
+  EXPECT_EQ(app.Form4.StringGrid2.Cell(1, 1), "0,0,0,0,0,0,0,0,0,0,0");
+  // Nothing hides "Моделирование" again.
+  app.Form2.Form.Close();
+  app.Form1.SpeedButton1Click();
+  EXPECT_TRUE(app.Form1.SpeedButton3.Visible);
+}
+
+struct RoadResult {
+  std::string edit1;
+  StringGrid counts{0, 0};
+  StringGrid statistics{0, 0};
+  StringGrid probabilities{0, 0};
+  StringGrid steps{0, 0};
+  std::string total;
+  std::size_t circles = 0, arrows = 0, loops = 0;
+};
+
+// The road of one study, clicked through the forms as a user would.
+RoadResult WalkTheRoad(Application& app) {
+  RoadResult r;
+  app.Form1.SpeedButton1Click();  // "Построение дерева"
+  app.Form2.SpeedButton1Click();  // "Построить дерево достижимости"
+  EXPECT_EQ(app.Form2.StringGrid1.RowCount(), 56);
+  app.Form1.SpeedButton3Click();  // "Моделирование"
+  EXPECT_EQ(app.Form4.StringGrid1.ColCount(), 17);
+  EXPECT_EQ(app.Form4.StringGrid2.Cell(0, 16), "M15");
+
+  app.Form4.SpeedButton1Click();  // "Запуск моделирования"
+  EXPECT_TRUE(app.Form4.Button1.Visible);
+  EXPECT_TRUE(app.Form4.Button2.Visible);
+  r.edit1 = app.Form4.Edit1.Text;
+  r.counts = app.Form4.StringGrid1;
+  r.statistics = app.Form4.StringGrid2;
+
+  app.Form4.Button1Click();  // "Частоты"
+  EXPECT_TRUE(app.Form4.RadioButton2.Visible);
+  r.steps = app.Form4.StringGrid4;
+  r.total = app.Form4.LabeledEdit1.Text;
+  app.Form4.CheckRadioButton2();  // "Вероятности"
+  r.probabilities = app.Form4.StringGrid1;
+
+  app.Form4.Button2Click();  // "Построить граф"
+  EXPECT_TRUE(app.Form8.Form.Visible);
+  app.Form8.Button1Click();  // "Пуск"
+  r.circles = app.Form8.Graph.circles.size();
+  r.arrows = app.Form8.Graph.arrows.size();
+  r.loops = app.Form8.Graph.loops.size();
+  return r;
+}
+
+TEST(Application, TheRoadOfOneStudyWithAFixedGenerator) {
+  Application app(0.5);
+  const RoadResult r = WalkTheRoad(app);
+  const int n = 16;
+  EXPECT_EQ(r.edit1, "15");
+
+  // The tables agree with each other and with the run.
+  const SimulationResult& run = app.study.Run.Result();
+  ASSERT_EQ(run.LastMarkingIndex, 15);
+  std::int64_t firings = 0;
+  std::size_t arrows = 0, loops = 0;
+  double residence = 0;
+  for (int a = 0; a < n; ++a) {
+    std::int64_t rowSum = 0;
+    for (int b = 0; b < n; ++b) {
+      const int count = StrToInt(r.counts.Cell(b + 1, a + 1));
+      EXPECT_EQ(count, run.TransitionCounts[a][b]);
+      rowSum += count;
+      if (count > 0) ++(a == b ? loops : arrows);
+    }
+    EXPECT_EQ(StrToInt(r.statistics.Cell(2, a + 1)), rowSum) << "M" << a;
+    residence += StrToFloat(r.statistics.Cell(3, a + 1));
+    firings += rowSum;
+  }
+  EXPECT_EQ(firings, run.AcceptedFirings);
+  EXPECT_GT(firings, 100);
+  EXPECT_LE(residence, 1000.0 + 1e-6);
+  EXPECT_NEAR(StrToFloat(r.total), residence, 1e-9 * residence);
+
+  // Steps per marking: residence time / 0,003.
+  for (int c = 0; c < n; ++c) {
+    EXPECT_EQ(r.steps.Cell(c, 0), IntToStr(c));
+    EXPECT_NEAR(StrToFloat(r.steps.Cell(c, 1)), StrToFloat(r.statistics.Cell(3, c + 1)) / 0.003,
+                1e-6 * (1 + StrToFloat(r.steps.Cell(c, 1))));
+  }
+  // Off-diagonal probabilities are counts over steps of the marking left.
+  for (int a = 0; a < n; ++a) {
+    const double stepsOfA = StrToFloat(r.steps.Cell(a, 1));
+    for (int b = 0; b < n; ++b) {
+      if (a == b) continue;
+      const int count = run.TransitionCounts[a][b];
+      const double p = StrToFloat(r.probabilities.Cell(b + 1, a + 1));
+      if (count > 0 && stepsOfA > 0)
+        EXPECT_NEAR(p, std::min(1.0, count / stepsOfA), 1e-12) << a << "->" << b;
+      else
+        EXPECT_EQ(p, count);
+    }
+  }
+  // The graph: M0..M15 and exactly the pairs the run went between.
+  EXPECT_EQ(r.circles, 16u);
+  EXPECT_EQ(r.arrows, arrows);
+  EXPECT_EQ(r.loops, loops);
+  EXPECT_GT(r.arrows, 0u);
+
+  // "Частоты" goes back to the counts of the run.
+  app.Form4.CheckRadioButton1();
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b) EXPECT_EQ(app.Form4.StringGrid1.Cell(b + 1, a + 1), r.counts.Cell(b + 1, a + 1));
+}
+
+TEST(Application, TheSameGeneratorStateRepeatsTheStudyAndANewRunContinuesTheStream) {
+  Application first(0.5), second(0.5);
+  const RoadResult a = WalkTheRoad(first);
+  const RoadResult b = WalkTheRoad(second);
+  for (int row = 1; row <= 16; ++row)
+    for (int col = 2; col <= 5; ++col) EXPECT_EQ(a.statistics.Cell(col, row), b.statistics.Cell(col, row));
+  EXPECT_EQ(a.total, b.total);
+
+  // The stream is not reset: a second run differs from the first.
+  first.Form4.SpeedButton1Click();
+  bool differs = false;
+  for (int row = 1; row <= 16; ++row)
+    differs = differs || first.Form4.StringGrid2.Cell(3, row) != a.statistics.Cell(3, row);
+  EXPECT_TRUE(differs);
+  // The new run's step table and total are gone; "Вероятности" wants "Частоты" first.
+  EXPECT_EQ(first.Form4.StringGrid4.Cell(0, 1), "");
+  EXPECT_EQ(first.Form4.LabeledEdit1.Text, "0");
+  EXPECT_TRUE(first.Form4.RadioButton1.Checked);
+  EXPECT_THROW(first.Form4.CheckRadioButton2(), UserError);
+  EXPECT_TRUE(first.Form4.RadioButton1.Checked);
+  EXPECT_FALSE(first.Form4.RadioButton2.Checked);
+}
+
+TEST(Application, AnEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables) {
+  Application app(0.5);
+  WalkTheRoad(app);
+  app.Form4.CheckRadioButton1();
+  const StringGrid counts = app.Form4.StringGrid1;
+  const StringGrid statistics = app.Form4.StringGrid2;
+  const StringGrid steps = app.Form4.StringGrid4;
+
+  app.Form1.StringGrid2.SetCell(3, 7, "");  // "g" of T3, timed
+  try {
+    app.Form4.SpeedButton1Click();
+    FAIL() << "the run must stop";
+  } catch (const UserError& e) {
+    EXPECT_STREQ(e.what(), "Floating point division by zero");
+  }
+  for (int col = 0; col <= 16; ++col) {
+    for (int row = 0; row <= 16; ++row) EXPECT_EQ(app.Form4.StringGrid1.Cell(col, row), counts.Cell(col, row));
+    for (int row = 0; row <= 1; ++row) EXPECT_EQ(app.Form4.StringGrid4.Cell(col, row), steps.Cell(col, row));
+  }
+  for (int col = 0; col < 6; ++col)
+    for (int row = 0; row <= 16; ++row) EXPECT_EQ(app.Form4.StringGrid2.Cell(col, row), statistics.Cell(col, row));
+}
+
+TEST(Application, ABadCellOfTheParameterWindowReachesNeitherTreeNorRun) {
+  Application app(0.5);
+  app.Form1.StringGrid3.SetCell(3, 3, "один");
+  EXPECT_THAT([&] { app.Form1.SpeedButton5Click(); },
+              ::testing::ThrowsMessage<UserError>(HasSubstr("'один' is not a valid integer value")));
+  // The tree is still built from the sample net.
+  app.Form1.SpeedButton1Click();
+  app.Form2.SpeedButton1Click();
+  EXPECT_EQ(app.Form2.StringGrid1.RowCount(), 56);
+  EXPECT_EQ(app.study.Reachable.LastMarkingIndex, 15);
+}
+
+}  // namespace
+}  // namespace petrilab
