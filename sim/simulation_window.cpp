@@ -1,0 +1,296 @@
+#include "sim/simulation_window.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "platform/qt/grid_view.h"
+#include "platform/qt/window_binding.h"
+
+namespace petrilab {
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The captions of the two tables: larger than the window's font, by the
+// ratio of 16 to 11 pixels, so they follow the system's font size.
+void MakeCaption(QLabel& label, const QColor& colour) {
+  QFont font = label.font();
+  font.setPointSizeF(font.pointSizeF() * 16.0 / 11.0);
+  label.setFont(font);
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label.setPalette(palette);
+  label.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+QLineEdit* MakeEdit(const char* name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+// How often a long run repaints its progress, in milliseconds.
+constexpr int ProgressRepaintMs = 40;
+constexpr int ProgressSteps = 1000;
+
+}  // namespace
+
+SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
+    : QWidget(parent, Qt::Window), form_(form) {
+  setObjectName("Form4");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(3, 3, 3, 3);
+
+  // Left: the transition table, the statistics table and the step table.
+  auto* tables = new QVBoxLayout;
+  tables->setSpacing(4);
+  layout->addLayout(tables, 1);
+
+  label2_ = new QLabel(this);
+  label2_->setObjectName("Label2");
+  MakeCaption(*label2_, QColor(128, 0, 128));
+  tables->addWidget(label2_);
+
+  qt::GridLook look;
+  look.scrollBars = true;
+  stringGrid1_ = new qt::GridTable(form_.StringGrid1, look, this);
+  stringGrid1_->setObjectName("StringGrid1");
+  stringGrid1_->setMinimumSize(300, 160);
+  tables->addWidget(stringGrid1_, 3);
+
+  label1_ = new QLabel(this);
+  label1_->setObjectName("Label1");
+  MakeCaption(*label1_, QColor(0, 128, 0));
+  tables->addWidget(label1_);
+
+  stringGrid2_ = new qt::GridTable(form_.StringGrid2, look, this);
+  stringGrid2_->setObjectName("StringGrid2");
+  stringGrid2_->setMinimumSize(300, 120);
+  tables->addWidget(stringGrid2_, 2);
+
+  qt::GridLook stepLook = look;
+  stepLook.rowHeight = 24;
+  stringGrid4_ = new qt::GridTable(form_.StringGrid4, stepLook, this);
+  stringGrid4_->setObjectName("StringGrid4");
+  stringGrid4_->setMinimumWidth(300);
+  tables->addWidget(stringGrid4_);
+
+  // Right: the view choice, the two settings, the buttons.
+  auto* controls = new QVBoxLayout;
+  controls->setSpacing(4);
+  layout->addLayout(controls);
+
+  groupBox1_ = new QGroupBox(this);
+  groupBox1_->setObjectName("GroupBox1");
+  auto* groupLayout = new QVBoxLayout(groupBox1_);
+  radioButton1_ = new QRadioButton(groupBox1_);
+  radioButton1_->setObjectName("RadioButton1");
+  radioButton2_ = new QRadioButton(groupBox1_);
+  radioButton2_->setObjectName("RadioButton2");
+  groupLayout->addWidget(radioButton1_);
+  groupLayout->addWidget(radioButton2_);
+  controls->addWidget(groupBox1_);
+  controls->addSpacing(16);
+
+  labeledEdit2Label_ = new QLabel(this);
+  labeledEdit2_ = MakeEdit("LabeledEdit2", this);
+  labeledEdit2Label_->setBuddy(labeledEdit2_);
+  controls->addWidget(labeledEdit2Label_);
+  controls->addWidget(labeledEdit2_);
+
+  labeledEdit1Label_ = new QLabel(this);
+  labeledEdit1_ = MakeEdit("LabeledEdit1", this);
+  labeledEdit1Label_->setBuddy(labeledEdit1_);
+  QPalette moneyGreen = labeledEdit1_->palette();
+  moneyGreen.setColor(QPalette::Base, qt::kMoneyGreenColour);
+  labeledEdit1_->setPalette(moneyGreen);
+  controls->addWidget(labeledEdit1Label_);
+  controls->addWidget(labeledEdit1_);
+
+  speedButton1_ = new QPushButton(this);
+  speedButton1_->setObjectName("SpeedButton1");
+  speedButton1_->setMinimumHeight(33);
+  controls->addWidget(speedButton1_);
+  button1_ = new QPushButton(this);
+  button1_->setObjectName("Button1");
+  button1_->setMinimumHeight(41);
+  controls->addWidget(button1_);
+  button2_ = new QPushButton(this);
+  button2_->setObjectName("Button2");
+  button2_->setMinimumHeight(49);
+  controls->addWidget(button2_);
+  controls->addSpacing(8);
+
+  label3_ = new QLabel(this);
+  label3_->setObjectName("Label3");
+  controls->addWidget(label3_);
+  edit1_ = MakeEdit("Edit1", this);
+  controls->addWidget(edit1_);
+  spinEdit1_ = new QSpinBox(this);
+  spinEdit1_->setObjectName("SpinEdit1");
+  spinEdit1_->setRange(SimulationForm::SpinEdit1Min, SimulationForm::SpinEdit1Max);
+  label3_->setBuddy(spinEdit1_);
+  controls->addWidget(spinEdit1_);
+  controls->addStretch(1);
+
+  // Wide enough for the longest caption at the font in use.
+  int controlsWidth = 129;
+  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(speedButton1_),
+                     static_cast<QWidget*>(button2_), static_cast<QWidget*>(labeledEdit1Label_)})
+    controlsWidth = std::max(controlsWidth, w->sizeHint().width());
+  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_),
+                     static_cast<QWidget*>(labeledEdit1_), static_cast<QWidget*>(speedButton1_),
+                     static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
+                     static_cast<QWidget*>(spinEdit1_)})
+    w->setMinimumWidth(controlsWidth);
+
+  connect(speedButton1_, &QPushButton::clicked, this, [this] { RunSimulation(); });
+  connect(button1_, &QPushButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
+  connect(button2_, &QPushButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.Button2Click(); }); });
+  // A click on the checked button runs nothing: the form decides.
+  connect(radioButton1_, &QRadioButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.CheckRadioButton1(); }); });
+  connect(radioButton2_, &QRadioButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.CheckRadioButton2(); }); });
+  connect(labeledEdit2_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { form_.LabeledEdit2.Text = text.toStdString(); });
+  connect(spinEdit1_, &QSpinBox::valueChanged, this, [this](int value) { form_.SpinEdit1.Text = IntToStr(value); });
+
+  binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
+  RefreshControls();
+  resize(std::max(866, sizeHint().width()), std::max(686, sizeHint().height()));
+}
+
+void SimulationWindow::RefreshControls() {
+  label1_->setText(Text(form_.Label1.Caption));
+  label1_->setVisible(form_.Label1.Visible);
+  label2_->setText(Text(form_.Label2.Caption));
+  label2_->setVisible(form_.Label2.Visible);
+  label3_->setText(Text(form_.Label3.Caption));
+  label3_->setVisible(form_.Label3.Visible);
+  groupBox1_->setTitle(Text(form_.GroupBox1.Caption));
+  groupBox1_->setVisible(form_.GroupBox1.Visible);
+
+  const std::pair<QRadioButton*, const RadioButton*> radios[] = {{radioButton1_, &form_.RadioButton1},
+                                                                 {radioButton2_, &form_.RadioButton2}};
+  for (const auto& [widget, radio] : radios) {
+    const QSignalBlocker blocker(widget);
+    widget->setText(Text(radio->Caption));
+    widget->setVisible(radio->Visible);
+  }
+  // Exclusive buttons cannot be unchecked one by one; the form always has
+  // exactly one of the two checked, so checking that one is enough.
+  if (form_.RadioButton1.Checked) radioButton1_->setChecked(true);
+  if (form_.RadioButton2.Checked) radioButton2_->setChecked(true);
+
+  const std::pair<QLabel*, QLineEdit*> labeled[] = {{labeledEdit2Label_, labeledEdit2_},
+                                                    {labeledEdit1Label_, labeledEdit1_}};
+  const Edit* edits[] = {&form_.LabeledEdit2, &form_.LabeledEdit1};
+  for (int i = 0; i < 2; ++i) {
+    const auto& [label, widget] = labeled[i];
+    const Edit& edit = *edits[i];
+    label->setText(Text(edit.LabelCaption));
+    label->setVisible(edit.Visible);
+    if (widget->text() != Text(edit.Text)) widget->setText(Text(edit.Text));
+    widget->setReadOnly(edit.ReadOnly);
+    widget->setVisible(edit.Visible);
+  }
+  edit1_->setText(Text(form_.Edit1.Text));
+  edit1_->setReadOnly(form_.Edit1.ReadOnly);
+  edit1_->setVisible(form_.Edit1.Visible);
+  {
+    const QSignalBlocker blocker(spinEdit1_);
+    try {
+      spinEdit1_->setValue(StrToInt(form_.SpinEdit1.Text));
+    } catch (const UserError&) {
+      // Text the spin box cannot hold stays in the form, where a run reads it.
+    }
+    spinEdit1_->setVisible(form_.SpinEdit1.Visible);
+  }
+
+  const std::pair<QPushButton*, const Button*> buttons[] = {
+      {speedButton1_, &form_.SpeedButton1}, {button1_, &form_.Button1}, {button2_, &form_.Button2}};
+  for (const auto& [widget, button] : buttons) {
+    widget->setText(Text(button->Caption));
+    widget->setVisible(button->Visible);
+  }
+
+  stringGrid1_->Refresh();
+  stringGrid2_->Refresh();
+  stringGrid4_->Refresh();
+  // The step table shows its rows whole, with room for its scroll bar.
+  int stepHeight = 2 * stringGrid4_->frameWidth() + stringGrid4_->horizontalScrollBar()->sizeHint().height();
+  for (int r = 0; r < form_.StringGrid4.RowCount(); ++r) stepHeight += stringGrid4_->rowHeight(r);
+  stringGrid4_->setFixedHeight(stepHeight);
+}
+
+void SimulationWindow::RunSimulation() {
+  // What a run needs for its progress: the bound of the model time, as far
+  // as the spin box can tell, and a dialog that appears only when the run
+  // takes a while, so that short runs do not flash it.
+  const double endTime = std::max(1, spinEdit1_->value());
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<QProgressDialog> dialog;
+  qint64 lastRepaint = 0;
+  bool cancelled = false;
+  const QLocale locale(QLocale::Russian, QLocale::Russia);
+
+  const RunProgress progress = [&](double modelTime) {
+    const qint64 elapsed = clock.elapsed();
+    if (!dialog) {
+      if (elapsed < ProgressDelayMs) return true;
+      dialog = std::make_unique<QProgressDialog>(this);
+      dialog->setObjectName("RunProgress");
+      dialog->setWindowTitle(Text(form_.Form.Caption));
+      dialog->setCancelButtonText(QStringLiteral("Отмена"));
+      dialog->setRange(0, ProgressSteps);
+      dialog->setMinimumDuration(0);
+      dialog->setAutoClose(false);
+      dialog->setAutoReset(false);
+      dialog->setWindowModality(Qt::ApplicationModal);
+      dialog->show();
+    } else if (elapsed - lastRepaint < ProgressRepaintMs) {
+      return !dialog->wasCanceled();
+    }
+    lastRepaint = elapsed;
+    dialog->setLabelText(QStringLiteral("Время модели: %1 из %2")
+                             .arg(locale.toString(modelTime, 'f', 1), locale.toString(endTime, 'f', 0)));
+    dialog->setValue(static_cast<int>(std::clamp(modelTime / endTime, 0.0, 1.0) * ProgressSteps));
+    QCoreApplication::processEvents();
+    cancelled = dialog->wasCanceled();
+    return !cancelled;
+  };
+
+  qt::RunHandler(this, [&] {
+    try {
+      form_.SpeedButton1Click(progress);
+    } catch (const UserError&) {
+      dialog.reset();
+      // The user asked for the stop: nothing to report.
+      if (cancelled) return;
+      throw;
+    }
+    dialog.reset();
+  });
+}
+
+}  // namespace petrilab

@@ -1,0 +1,60 @@
+#pragma once
+// The simulation window (Form4) on Qt: shows SimulationForm, forwards clicks
+// and typing to it, and keeps a long run responsive with a cancellable
+// progress dialog.
+
+#include <QWidget>
+
+#include "sim/simulation_form.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace petrilab {
+namespace qt {
+class GridTable;
+class WindowBinding;
+}  // namespace qt
+
+class SimulationWindow : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit SimulationWindow(SimulationForm& form, QWidget* parent = nullptr);
+
+  // Re-reads every control from the form.
+  void RefreshControls();
+
+  // A run shows its progress dialog once it has taken this long.
+  static constexpr int ProgressDelayMs = 500;
+
+private:
+  void RunSimulation();
+
+  SimulationForm& form_;
+  QLabel* label1_;
+  QLabel* label2_;
+  QLabel* label3_;
+  qt::GridTable* stringGrid1_;
+  qt::GridTable* stringGrid2_;
+  qt::GridTable* stringGrid4_;
+  QGroupBox* groupBox1_;
+  QRadioButton* radioButton1_;
+  QRadioButton* radioButton2_;
+  QLabel* labeledEdit2Label_;
+  QLineEdit* labeledEdit2_;
+  QLabel* labeledEdit1Label_;
+  QLineEdit* labeledEdit1_;
+  QPushButton* speedButton1_;
+  QPushButton* button1_;
+  QPushButton* button2_;
+  QLineEdit* edit1_;
+  QSpinBox* spinEdit1_;
+  qt::WindowBinding* binding_;
+};
+
+}  // namespace petrilab
