@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <algorithm>
 
 namespace petrilab::qt {
 
@@ -99,8 +100,21 @@ void SetUpGridView(QTableView& view, const GridLook& look) {
   view.setPalette(palette);
 }
 
-void ApplyGridSizes(QTableView& view, const StringGrid& grid, int rowHeight) {
-  for (int c = 0; c < grid.ColCount(); ++c) view.setColumnWidth(c, grid.ColWidth(c));
+void ApplyGridSizes(QTableView& view, const StringGrid& grid, const GridLook& look) {
+  const QFontMetrics metrics = view.fontMetrics();
+  // Room the item delegate keeps around a cell's text.
+  constexpr int TextPadding = 8;
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    int width = grid.ColWidth(c);
+    if (look.widenToText) {
+      for (int r = 0; r < grid.RowCount(); ++r) {
+        const std::string& text = grid.Cell(c, r);
+        if (!text.empty()) width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(text)) + TextPadding);
+      }
+    }
+    view.setColumnWidth(c, width);
+  }
+  const int rowHeight = std::max(look.rowHeight, metrics.height() + 4);
   view.verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
@@ -109,12 +123,12 @@ GridTable::GridTable(StringGrid& grid, const GridLook& look, QWidget* parent)
   model_.SetColours(look.cellColour, look.fixedColour);
   SetUpGridView(*this, look);
   setModel(&model_);
-  ApplyGridSizes(*this, grid, look.rowHeight);
+  ApplyGridSizes(*this, grid, look_);
 }
 
 void GridTable::Refresh() {
   model_.Refresh();
-  ApplyGridSizes(*this, model_.Grid(), look_.rowHeight);
+  ApplyGridSizes(*this, model_.Grid(), look_);
 }
 
 void GridTable::SelectCell(int col, int row) {
@@ -139,7 +153,8 @@ QSize GridTable::FullSize() const {
   const StringGrid& grid = model_.Grid();
   int width = 2 * frameWidth();
   for (int c = 0; c < grid.ColCount(); ++c) width += columnWidth(c);
-  const int height = 2 * frameWidth() + grid.RowCount() * look_.rowHeight;
+  int height = 2 * frameWidth();
+  for (int r = 0; r < grid.RowCount(); ++r) height += rowHeight(r);
   return {width, height};
 }
 

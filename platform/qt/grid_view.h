@@ -55,14 +55,18 @@ struct GridLook {
   QColor fixedColour{kActiveBorderColour};
   // Without scroll bars a grid larger than its box shows only what fits.
   bool scrollBars = false;
+  // Widens a column past the grid's width where a text would be cut off at
+  // the font in use (the grid's own widths are kept in the StringGrid).
+  bool widenToText = true;
 };
 
 // Sets up a plain QTableView as a string grid: no header sections (the
 // fixed cells are the headings), fixed row height, range selection, editing
 // on typing or double click.
 void SetUpGridView(QTableView& view, const GridLook& look);
-// Column widths from the grid, and the row height for every row.
-void ApplyGridSizes(QTableView& view, const StringGrid& grid, int rowHeight);
+// Column widths from the grid (widened to the texts if asked), and the row
+// height for every row.
+void ApplyGridSizes(QTableView& view, const StringGrid& grid, const GridLook& look);
 
 // A table view that owns its model over one StringGrid.
 class GridTable : public QTableView {

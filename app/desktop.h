@@ -1,0 +1,49 @@
+#pragma once
+// The five Qt windows of one program run over one Application, created in
+// the start-up order. Only the parameter window is visible at start; the
+// others live hidden until their forms show them.
+
+#include <QObject>
+#include <memory>
+
+#include "app/application.h"
+
+namespace petrilab {
+
+class ParameterWindow;
+class TreeWindow;
+class SimulationWindow;
+class PictureWindow;
+class GraphWindow;
+namespace qt {
+class WindowSet;
+}
+
+class Desktop {
+public:
+  explicit Desktop(Application& application);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  ParameterWindow& Form1() { return *form1_; }
+  TreeWindow& Form2() { return *form2_; }
+  PictureWindow& Form5() { return *form5_; }
+  // The simulation and graph windows, or null in a build without them.
+  QWidget* Form4() const;
+  QWidget* Form8() const;
+
+  // Re-reads every window from its form (after a form changed outside a
+  // click, e.g. a test writing cells).
+  void RefreshAll();
+
+private:
+  QObject* windowSet_;  // a child of the application object; deleted last
+  std::unique_ptr<ParameterWindow> form1_;
+  std::unique_ptr<TreeWindow> form2_;
+  std::unique_ptr<SimulationWindow> form4_;
+  std::unique_ptr<PictureWindow> form5_;
+  std::unique_ptr<GraphWindow> form8_;
+};
+
+}  // namespace petrilab

@@ -1,0 +1,232 @@
+#include "app/parameter_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+#include <array>
+
+#include "platform/qt/grid_view.h"
+#include "platform/qt/window_binding.h"
+
+namespace petrilab {
+
+namespace {
+
+const QColor Maroon{0x80, 0x00, 0x00};
+const QColor Green{0x00, 0x80, 0x00};
+const QColor Navy{0x00, 0x00, 0x80};
+const QColor Fuchsia{0xFF, 0x00, 0xFF};
+
+// The credit block under the buttons.
+const std::array<const char*, 5> CreditTexts = {"petrilab", "версия " PETRILAB_VERSION, "лицензия MIT",
+                                                "© 2026", "стохастические сети Петри"};
+
+void SetLook(QLabel& label, const QColor& colour, bool bold, double scale) {
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label.setPalette(palette);
+  QFont font = label.font();
+  font.setBold(bold);
+  if (scale != 1.0) font.setPointSizeF(font.pointSizeF() * scale);
+  label.setFont(font);
+}
+
+// The small picture beside the count edits, drawn from its SVG at the
+// screen's pixel ratio.
+QPixmap DecorationPixmap(const QWidget& widget) {
+  constexpr int Width = 55;
+  constexpr int Height = 58;
+  const qreal ratio = widget.devicePixelRatioF();
+  QPixmap pixmap(QSize(Width, Height) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QSvgRenderer renderer(QStringLiteral(":/assets/decoration.svg"));
+  QPainter painter(&pixmap);
+  renderer.render(&painter, QRectF(0, 0, Width, Height));
+  return pixmap;
+}
+
+}  // namespace
+
+ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
+  setObjectName("Form1");
+
+  label8_ = new QLabel(this);
+  label8_->setObjectName("Label8");
+  SetLook(*label8_, Maroon, true, 1.3);
+  label9_ = new QLabel(this);
+  label9_->setObjectName("Label9");
+  SetLook(*label9_, Green, true, 1.3);
+  label3_ = new QLabel(this);
+  label3_->setObjectName("Label3");
+  SetLook(*label3_, Green, false, 1.0);
+  label4_ = new QLabel(this);
+  label4_->setObjectName("Label4");
+  SetLook(*label4_, Green, false, 1.0);
+
+  stringGrid2_ = AddGrid("StringGrid2", form_.StringGrid2);
+  stringGrid1_ = AddGrid("StringGrid1", form_.StringGrid1);
+  stringGrid3_ = AddGrid("StringGrid3", form_.StringGrid3);
+  stringGrid4_ = AddGrid("StringGrid4", form_.StringGrid4);
+
+  speedButton4_ = AddButton("SpeedButton4", &ParameterForm::SpeedButton4Click);
+  speedButton5_ = AddButton("SpeedButton5", &ParameterForm::SpeedButton5Click);
+  speedButton1_ = AddButton("SpeedButton1", &ParameterForm::SpeedButton1Click);
+  speedButton3_ = AddButton("SpeedButton3", &ParameterForm::SpeedButton3Click);
+  button1_ = AddButton("Button1", &ParameterForm::Button1Click);
+  speedButton1_->setMinimumHeight(46);
+  speedButton3_->setMinimumHeight(46);
+  button1_->setMinimumHeight(42);
+
+  labeledEdit1_ = AddLabeledEdit("LabeledEdit1", form_.LabeledEdit1);
+  labeledEdit2_ = AddLabeledEdit("LabeledEdit2", form_.LabeledEdit2);
+
+  auto* image1 = new QLabel(this);
+  image1->setObjectName("Image1");
+  image1->setPixmap(DecorationPixmap(*this));
+  image1->setFixedSize(55, 58);
+
+  // Left column: the table of additional values, then the marking row with
+  // the count edits and the picture beside it.
+  auto* tableBlock = new QVBoxLayout;
+  tableBlock->addWidget(label8_, 0, Qt::AlignHCenter);
+  tableBlock->addWidget(stringGrid2_, 0, Qt::AlignLeft);
+
+  auto* markingBlock = new QVBoxLayout;
+  markingBlock->addWidget(label9_, 0, Qt::AlignLeft);
+  markingBlock->addWidget(stringGrid1_, 0, Qt::AlignLeft);
+  markingBlock->addStretch(1);
+
+  auto* countBlock = new QVBoxLayout;
+  countBlock->setSpacing(2);
+  for (const LabeledEdit& labeled : {labeledEdit1_, labeledEdit2_}) {
+    countBlock->addWidget(labeled.label);
+    countBlock->addWidget(labeled.edit, 0, Qt::AlignLeft);
+  }
+  countBlock->addStretch(1);
+
+  auto* middleRow = new QHBoxLayout;
+  middleRow->addLayout(markingBlock);
+  middleRow->addSpacing(12);
+  middleRow->addLayout(countBlock);
+  middleRow->addStretch(1);
+  middleRow->addWidget(image1, 0, Qt::AlignTop);
+
+  auto* leftColumn = new QVBoxLayout;
+  leftColumn->addLayout(tableBlock);
+  leftColumn->addSpacing(6);
+  leftColumn->addLayout(middleRow);
+
+  // Right column: the buttons in the order of a study, the credits below.
+  auto* rightColumn = new QVBoxLayout;
+  rightColumn->setSpacing(2);
+  for (QPushButton* button : {speedButton4_, speedButton5_, speedButton1_, speedButton3_, button1_})
+    rightColumn->addWidget(button);
+  rightColumn->addSpacing(8);
+  for (const char* text : CreditTexts) {
+    auto* credit = new QLabel(QString::fromUtf8(text), this);
+    SetLook(*credit, Fuchsia, false, 0.85);
+    rightColumn->addWidget(credit, 0, Qt::AlignHCenter);
+  }
+  rightColumn->addStretch(1);
+
+  // Bottom: the two matrices side by side, each under its caption.
+  auto* matrices = new QGridLayout;
+  matrices->addWidget(label3_, 0, 0, Qt::AlignHCenter);
+  matrices->addWidget(label4_, 0, 1, Qt::AlignHCenter);
+  matrices->addWidget(stringGrid3_, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+  matrices->addWidget(stringGrid4_, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+  matrices->setHorizontalSpacing(16);
+
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addLayout(leftColumn, 0, 0);
+  layout->addLayout(rightColumn, 0, 1);
+  layout->addLayout(matrices, 1, 0, 1, 2);
+  layout->setColumnStretch(0, 1);
+  // The window takes the size its grids need; it has no free resizing.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
+  RefreshControls();
+}
+
+QPushButton* ParameterWindow::AddButton(const char* name, void (ParameterForm::*handler)()) {
+  auto* button = new QPushButton(this);
+  button->setObjectName(name);
+  button->setMinimumWidth(127);
+  connect(button, &QPushButton::clicked, this, [this, handler] { RunFormHandler(handler); });
+  return button;
+}
+
+ParameterWindow::LabeledEdit ParameterWindow::AddLabeledEdit(const char* name, Edit& edit) {
+  auto* label = new QLabel(this);
+  SetLook(*label, Navy, false, 1.0);
+  auto* lineEdit = new QLineEdit(this);
+  lineEdit->setObjectName(name);
+  lineEdit->setFixedWidth(std::max(40, lineEdit->fontMetrics().horizontalAdvance("000") + 16));
+  label->setBuddy(lineEdit);
+  connect(lineEdit, &QLineEdit::textEdited, this, [&edit](const QString& text) { edit.Text = text.toStdString(); });
+  return {label, lineEdit};
+}
+
+qt::GridTable* ParameterWindow::AddGrid(const char* name, StringGrid& grid) {
+  auto* table = new qt::GridTable(grid, qt::GridLook{}, this);
+  table->setObjectName(name);
+  return table;
+}
+
+void ParameterWindow::RunFormHandler(void (ParameterForm::*handler)()) {
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
+  selectionShown_ = false;
+  qt::RunHandler(this, [this, handler] { (form_.*handler)(); });
+}
+
+void ParameterWindow::RefreshControls() {
+  const std::array<std::pair<QPushButton*, const Button*>, 5> buttons = {{{speedButton4_, &form_.SpeedButton4},
+                                                                          {speedButton5_, &form_.SpeedButton5},
+                                                                          {speedButton1_, &form_.SpeedButton1},
+                                                                          {speedButton3_, &form_.SpeedButton3},
+                                                                          {button1_, &form_.Button1}}};
+  for (const auto& [widget, button] : buttons) {
+    widget->setText(QString::fromStdString(button->Caption));
+    widget->setVisible(button->Visible);
+  }
+  const std::array<std::pair<QLabel*, const Label*>, 4> labels = {
+      {{label8_, &form_.Label8}, {label9_, &form_.Label9}, {label3_, &form_.Label3}, {label4_, &form_.Label4}}};
+  for (const auto& [widget, label] : labels) {
+    widget->setText(QString::fromStdString(label->Caption));
+    widget->setVisible(label->Visible);
+  }
+  for (const auto& [labeled, edit] : {std::pair{labeledEdit1_, &form_.LabeledEdit1}, std::pair{labeledEdit2_, &form_.LabeledEdit2}}) {
+    labeled.label->setText(QString::fromStdString(edit->LabelCaption));
+    const QString text = QString::fromStdString(edit->Text);
+    if (labeled.edit->text() != text) labeled.edit->setText(text);
+    labeled.edit->setReadOnly(edit->ReadOnly);
+    labeled.edit->setVisible(edit->Visible);
+    labeled.label->setVisible(edit->Visible);
+  }
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) {
+    grid->Refresh();
+    // No scroll bars: every grid is as large as its cells.
+    grid->setFixedSize(grid->FullSize());
+  }
+  if (form_.SelectedCell && !selectionShown_) {
+    selectionShown_ = true;
+    qt::GridTable* grid = nullptr;
+    switch (form_.SelectedCell->grid) {
+      case NetGridId::Marking: grid = stringGrid1_; break;
+      case NetGridId::Table: grid = stringGrid2_; break;
+      case NetGridId::DI: grid = stringGrid3_; break;
+      case NetGridId::DQ: grid = stringGrid4_; break;
+    }
+    grid->SelectCell(form_.SelectedCell->col, form_.SelectedCell->row);
+  }
+}
+
+}  // namespace petrilab

@@ -1,0 +1,33 @@
+#pragma once
+// The picture window (Form5) on Qt: the drawing of the built-in sample net,
+// scaled to the window with its proportions kept.
+
+#include <QWidget>
+
+#include "app/picture_form.h"
+
+class QSvgRenderer;
+
+namespace petrilab {
+namespace qt {
+class WindowBinding;
+}
+
+class PictureWindow : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit PictureWindow(PictureForm& form, QWidget* parent = nullptr);
+
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  PictureForm& form_;
+  QSvgRenderer* picture_;
+  qt::WindowBinding* binding_;
+};
+
+}  // namespace petrilab

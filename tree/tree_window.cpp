@@ -1,0 +1,47 @@
+#include "tree/tree_window.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "platform/qt/grid_view.h"
+#include "platform/qt/window_binding.h"
+
+namespace petrilab {
+
+TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
+  setObjectName("Form2");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  speedButton1_ = new QPushButton(this);
+  speedButton1_->setObjectName("SpeedButton1");
+  speedButton1_->setMinimumHeight(41);
+  layout->addWidget(speedButton1_);
+
+  qt::GridLook look;
+  look.cellColour = qt::kMoneyGreenColour;
+  look.scrollBars = true;
+  stringGrid1_ = new qt::GridTable(form_.StringGrid1, look, this);
+  stringGrid1_->setObjectName("StringGrid1");
+  layout->addWidget(stringGrid1_, 1);
+
+  connect(speedButton1_, &QPushButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.SpeedButton1Click(); }); });
+
+  binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
+  RefreshControls();
+  resize(745, 705);
+}
+
+void TreeWindow::RefreshControls() {
+  speedButton1_->setText(QString::fromStdString(form_.SpeedButton1.Caption));
+  speedButton1_->setVisible(form_.SpeedButton1.Visible);
+  stringGrid1_->Refresh();
+  // Wide enough for every column and the vertical scroll bar.
+  const int width = stringGrid1_->FullSize().width() + stringGrid1_->verticalScrollBar()->sizeHint().width();
+  if (width > this->width()) resize(width, height());
+}
+
+}  // namespace petrilab
