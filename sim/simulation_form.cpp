@@ -25,7 +25,20 @@ SimulationForm::SimulationForm(const NetModel& net, const ReachableSet& reachabl
     StringGrid4.SetColWidth(c, StepTableColumnWidths[static_cast<std::size_t>(c)]);
 }
 
-void SimulationForm::PrepareTables() { PrepareSimulationTables(net_, reachable_, StringGrid1, StringGrid2); }
+void SimulationForm::PrepareTables() {
+  PrepareSimulationTables(net_, reachable_, StringGrid1, StringGrid2);
+  preparedFor_ = reachable_;
+  preparedPlaces_ = net_.PlaceCount;
+}
+
+bool SimulationForm::PreparedForTheseMarkings() const {
+  if (preparedPlaces_ != net_.PlaceCount || preparedFor_.LastMarkingIndex != reachable_.LastMarkingIndex) return false;
+  for (int k = 0; k <= reachable_.LastMarkingIndex; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (!MarkingsEqual(net_, preparedFor_.ReachableMarkings[i], reachable_.ReachableMarkings[i])) return false;
+  }
+  return true;
+}
 
 void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   Button1.Visible = true;
@@ -44,6 +57,7 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
 }
 
 void SimulationForm::ShowStatistics() {
+  if (!PreparedForTheseMarkings()) PrepareTables();
   CheckRadioButton1();
   WriteTransitionCounts(simulation_.Result(), StringGrid1);
   WriteStatistics(simulation_.Result(), StringGrid2);

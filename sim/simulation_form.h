@@ -61,6 +61,9 @@ public:
   // cancelled run throws UserError and leaves every table as it was.
   void SpeedButton1Click(const RunProgress& progress = {});
   // The results of the last run into the tables; checks "Частоты" first.
+  // Tables prepared for another list of markings (the tree was built again
+  // since "Моделирование") are prepared anew first, so every count stands
+  // under the heading of its own marking.
   void ShowStatistics();
 
   // The handlers of the two views and of the two buttons.
@@ -79,12 +82,17 @@ public:
 private:
   int MarkingCount() const { return reachable_.LastMarkingIndex + 1; }
   void ClearStepTable();
+  bool PreparedForTheseMarkings() const;
 
   const NetModel& net_;
   const ReachableSet& reachable_;
   Simulation& simulation_;
   const StringGrid& parameterTable_;
   Window* graphWindow_ = nullptr;
+  // The markings (and the place count of their texts) the tables were last
+  // prepared for; none before the first "Моделирование".
+  ReachableSet preparedFor_;
+  int preparedPlaces_ = -1;
 };
 
 // Column widths of the step table, columns 0..29.

@@ -189,6 +189,27 @@ TEST(SimulationForm, ARunFillsTheTablesAndEmptiesTheStepsOfThePreviousRun) {
   EXPECT_TRUE(SameCells(w.form.StringGrid1, again.form.StringGrid1, 17, 17));
 }
 
+// "Моделирование" before the tree was built: the run's markings are not the
+// ones the tables were headed with, so the run heads them anew.
+TEST(SimulationForm, ARunAfterANewTreeHeadsTheTablesForItsMarkings) {
+  SimWindow w;
+  w.form.PrepareTables();
+  ASSERT_EQ(w.form.StringGrid1.ColCount(), 2);
+  w.BuildTree();
+  w.form.SpeedButton1Click();
+  EXPECT_EQ(w.form.StringGrid1.ColCount(), 17);
+  EXPECT_EQ(w.form.StringGrid1.Cell(16, 0), "M15");
+  EXPECT_EQ(w.form.StringGrid1.Cell(0, 16), "M15");
+  EXPECT_EQ(Row(w.form.StringGrid2, 1, 0, 1), (std::vector<std::string>{"M0", "0,0,1,1,0,0,1,0,0,1,1"}));
+  EXPECT_EQ(w.form.StringGrid2.Cell(0, 16), "M15");
+  EXPECT_EQ(w.form.StringGrid1.Cell(3, 1), IntToStr(w.run.Result().TransitionCounts[0][2]));
+
+  // With the tables already right, a run leaves the headings as they are.
+  w.form.StringGrid2.SetCell(1, 1, "as prepared");
+  w.form.SpeedButton1Click();
+  EXPECT_EQ(w.form.StringGrid2.Cell(1, 1), "as prepared");
+}
+
 // A run that fails or is cancelled shows its message and leaves every table
 // as the previous run left it.
 TEST(SimulationForm, AFailedOrCancelledRunLeavesTheTables) {
