@@ -18,6 +18,9 @@ namespace petrilab {
 // the random stream and the last run.
 struct Study {
   explicit Study(double uniformState) { Random.UniformState = uniformState; }
+  // Run draws from this study's own Random; a copy would draw from another's.
+  Study(const Study&) = delete;
+  Study& operator=(const Study&) = delete;
 
   NetModel Net;
   ReachabilityTree Tree;
