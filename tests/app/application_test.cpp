@@ -231,5 +231,76 @@ TEST(Application, ABadCellOfTheParameterWindowReachesNeitherTreeNorRun) {
   EXPECT_EQ(app.study.Reachable.LastMarkingIndex, 15);
 }
 
+// A net typed into the parameter window: two tokens that each leave once,
+// into a dead marking reached along two paths. Both transitions are in
+// conflict group 0, so only one waits at a time and the run is T1 then T2
+// whatever the draws.
+TEST(Application, ANetTypedIntoTheWindowGoesTheWholeRoad) {
+  Application app(0.25);
+  ParameterForm& f = app.Form1;
+  f.LabeledEdit1.Text = "2";
+  f.LabeledEdit2.Text = "2";
+  f.SpeedButton4Click();
+  f.StringGrid1.SetCell(0, 1, "1");
+  f.StringGrid1.SetCell(1, 1, "1");
+  const char* di[2][2] = {{"1", "0"}, {"0", "1"}};  // [t][p]
+  for (int t = 1; t <= 2; ++t) {
+    f.StringGrid2.SetCell(t, 1, "0");
+    f.StringGrid2.SetCell(t, 6, "2");
+    f.StringGrid2.SetCell(t, 7, "1");
+    for (int p = 1; p <= 2; ++p) {
+      f.StringGrid3.SetCell(p, t, di[t - 1][p - 1]);
+      f.StringGrid4.SetCell(p, t, "0");
+    }
+  }
+  f.SpeedButton5Click();
+
+  f.SpeedButton1Click();
+  app.Form2.SpeedButton1Click();
+  const StringGrid& tree = app.Form2.StringGrid1;
+  ASSERT_EQ(tree.RowCount(), 6);
+  EXPECT_EQ(tree.Cell(5, 4), "M3(0,0)");
+  EXPECT_EQ(tree.Cell(6, 4), "Тупиковая");
+  EXPECT_EQ(tree.Cell(5, 5), "M4(0,0)");
+
+  f.SpeedButton3Click();
+  EXPECT_EQ(app.Form4.StringGrid1.ColCount(), 6);
+  EXPECT_EQ(app.Form4.StringGrid2.Cell(1, 3), "1,0");
+  app.Form4.SpeedButton1Click();
+  EXPECT_EQ(app.Form4.Edit1.Text, "4");
+  const StringGrid& counts = app.Form4.StringGrid1;
+  for (int a = 0; a <= 4; ++a)
+    for (int b = 0; b <= 4; ++b) {
+      const bool fired = (a == 0 && b == 1) || (a == 1 && b == 3);
+      EXPECT_EQ(counts.Cell(b + 1, a + 1), fired ? "1" : "0") << a << "->" << b;
+    }
+  const StringGrid& statistics = app.Form4.StringGrid2;
+  EXPECT_EQ(statistics.Cell(2, 1), "1");
+  EXPECT_EQ(statistics.Cell(2, 2), "1");
+  EXPECT_EQ(statistics.Cell(2, 4), "0");
+  EXPECT_EQ(statistics.Cell(4, 1), "0");  // nothing came back to M0
+  const double inM0 = StrToFloat(statistics.Cell(3, 1)), inM1 = StrToFloat(statistics.Cell(3, 2));
+  EXPECT_GT(inM0, 0);
+  EXPECT_GT(inM1, 0);
+  EXPECT_NEAR(StrToFloat(statistics.Cell(5, 1)), inM0 / 1000, 1e-15);
+
+  app.Form4.Button1Click();
+  EXPECT_NEAR(StrToFloat(app.Form4.LabeledEdit1.Text), inM0 + inM1, 1e-12);
+  app.Form4.CheckRadioButton2();
+  EXPECT_NEAR(StrToFloat(counts.Cell(2, 1)), 0.003 / inM0, 1e-12);
+  EXPECT_EQ(counts.Cell(1, 1), "0");
+
+  app.Form4.Button2Click();
+  app.Form8.Button1Click();
+  const MarkovGraph& g = app.Form8.Graph;
+  EXPECT_EQ(g.circles.size(), 5u);
+  ASSERT_EQ(g.arrows.size(), 2u);
+  EXPECT_EQ(g.arrows[0].from, 0);
+  EXPECT_EQ(g.arrows[0].to, 1);
+  EXPECT_EQ(g.arrows[1].from, 1);
+  EXPECT_EQ(g.arrows[1].to, 3);
+  EXPECT_TRUE(g.loops.empty());
+}
+
 }  // namespace
 }  // namespace petrilab
