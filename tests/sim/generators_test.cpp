@@ -1,0 +1,229 @@
+#include "sim/generators.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace petrilab {
+namespace {
+
+// Counts the uniform values a call takes from the shared stream by
+// replaying the stream from the same start.
+int DrawsTaken(double start, double after) {
+  Generators replay;
+  replay.UniformState = start;
+  for (int n = 0; n <= 2000; ++n) {
+    if (replay.UniformState == after) return n;
+    replay.RandomUniform();
+  }
+  return -1;
+}
+
+std::string ErrorOf(double lambda, double g, int transition = 4) {
+  Generators gen;
+  gen.UniformState = 0.5;
+  try {
+    gen.RandomDelay(lambda, g, transition);
+  } catch (const UserError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+TEST(RandomUniform, SequencesNeedExtendedPrecision) {
+  struct Case {
+    double start;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {0.5, {0.14285714285714285, 0.12244897959183561, 0.20699708454794397, 0.2852977925634237}},
+      {0.0, {0.7142857142857143, 0.7551020408163288}},
+  };
+  for (const Case& c : cases) {
+    Generators gen;
+    gen.UniformState = c.start;
+    for (double expected : c.values) {
+      EXPECT_EQ(gen.RandomUniform(), expected) << "from " << c.start;
+      EXPECT_EQ(gen.UniformState, expected);
+    }
+  }
+  // The same steps in plain double arithmetic leave the sequence at once.
+  double plain = std::fmod((1000.0 * 0.14285714285714285 + 999.0) / 7.0, 1.0);
+  EXPECT_NE(plain, 0.12244897959183561);
+}
+
+TEST(RandomDelay, UniformValuesPerCall) {
+  struct Case {
+    double g;
+    int draws;
+  };
+  const Case cases[] = {{1, 1},      {4, 2},  {0.5, 2},    {0.4, 2},  {0.3333, 3}, {0.333, 4},
+                        {0.1666, 6}, {0.02, 50}, {0.75, 1}, {0.6, 2},  {0.001, 1000}};
+  for (const Case& c : cases) {
+    Generators gen;
+    gen.UniformState = 0.5;
+    const double d = gen.RandomDelay(2.0, c.g, 1);
+    EXPECT_EQ(DrawsTaken(0.5, gen.UniformState), c.draws) << "g " << c.g;
+    EXPECT_GE(d, 0) << "g " << c.g;
+  }
+}
+
+TEST(RandomDelay, LawsFromKnownDraws) {
+  const double lambda = 4.0;
+  Generators gen;
+  gen.UniformState = 0.5;
+  const double u1 = 0.14285714285714285, u2 = 0.12244897959183561, u3 = 0.20699708454794397,
+               u4 = 0.2852977925634237;
+
+  EXPECT_EQ(gen.RandomDelay(lambda, 1, 1), static_cast<double>(logl(u1) * -(1.0L / lambda)));
+
+  gen.UniformState = 0.5;
+  double s = static_cast<double>(0 + logl(u1));
+  s = static_cast<double>(s + logl(u2));
+  s = static_cast<double>(s + logl(u3));
+  EXPECT_EQ(gen.RandomDelay(lambda, 0.3333, 1), static_cast<double>(-(1.0L / (3.0L * lambda)) * s));
+
+  // 0.333 discards an order-3 Erlang delay and scales the fourth value.
+  gen.UniformState = 0.5;
+  const double uniform = gen.RandomDelay(lambda, 0.333, 1);
+  EXPECT_EQ(uniform, static_cast<double>(u4 * (2.0L / lambda)));
+  EXPECT_LT(uniform, 2 / lambda);
+
+  // Hyperexponential g = 4, lambda 0.5: p = 0.5 - sqrt(0.15); the second
+  // value 0.1224... is above p, so the first value's log takes rate r2.
+  gen.UniformState = 0.5;
+  const double p = static_cast<double>(0.5L - sqrtl(0.25L - 1.0L / 10.0L));
+  EXPECT_NEAR(p, 0.1127, 1e-4);
+  const double r2 = static_cast<double>((1.0L - p) * 2.0L * 0.5);
+  EXPECT_NEAR(r2, 0.8873, 1e-4);
+  EXPECT_EQ(gen.RandomDelay(0.5, 4, 1), static_cast<double>(logl(u1) * -(1.0L / r2)));
+}
+
+TEST(RandomDelay, HyperExponentialBranchAndMean) {
+  // A second value below p selects the slow branch r1 = 2 p lambda.
+  Generators gen;
+  const double p = static_cast<double>(0.5L - sqrtl(0.25L - 1.0L / 10.0L));
+  const double r1 = static_cast<double>(2.0L * p * 0.5);
+  int slow = 0;
+  double sum = 0;
+  gen.UniformState = 0.5;
+  const int n = 200000;
+  for (int i = 0; i < n; ++i) {
+    Generators peek = gen;
+    const double a = peek.RandomUniform();
+    const double b = peek.RandomUniform();
+    const double d = gen.RandomDelay(0.5, 4, 1);
+    if (b < p) {
+      ++slow;
+      EXPECT_EQ(d, static_cast<double>(logl(a) * -(1.0L / r1)));
+    }
+    sum += d;
+  }
+  EXPECT_NEAR(static_cast<double>(slow) / n, p, 0.01);
+  EXPECT_NEAR(sum / n, 2.0, 0.05);
+}
+
+TEST(RandomDelay, ErlangMeanIsOneOverLambda) {
+  Generators gen;
+  gen.UniformState = 0.25;
+  double sum = 0;
+  for (int i = 0; i < 20000; ++i) sum += gen.RandomDelay(20000, 0.02, 1);
+  EXPECT_NEAR(sum / 20000 * 20000, 1.0, 0.01);
+}
+
+TEST(RandomDelay, Errors) {
+  struct Case {
+    double lambda, g;
+    std::string message;
+  };
+  const Case cases[] = {
+      {0, 1, kDivisionByZeroMessage},
+      {0, 0.5, kDivisionByZeroMessage},
+      {0, 4, kDivisionByZeroMessage},
+      {0, 0.333, kDivisionByZeroMessage},
+      {2, 0, kDivisionByZeroMessage},
+      {-1, 1, "Переход T4: отрицательное значение «Лямда»"},
+      {2, -0.5, "Переход T4: отрицательное значение «g»"},
+      {2, -3, "Переход T4: отрицательное значение «g»"},
+      {2, 0.0009, "Переход T4: порядок распределения Эрланга больше 1000"},
+      {2, 1e-300, "Переход T4: порядок распределения Эрланга больше 1000"},
+      {2, 0.001, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lambda, c.g), c.message) << c.lambda << " " << c.g;
+}
+
+TEST(RandomErlang, OrderOutsideTheDesignDrawsNothing) {
+  // Without the selector's checks: -2 < g < 0 rounds to a negative order
+  // (no draws, delay 0), g <= -2 to order 0 (zero divide).
+  Generators gen;
+  gen.UniformState = 0.5;
+  EXPECT_EQ(gen.RandomErlang(2, -1), 0);
+  EXPECT_EQ(gen.RandomErlang(2, -1e-300), 0);
+  EXPECT_EQ(gen.UniformState, 0.5);
+  EXPECT_THROW(gen.RandomErlang(2, -3), UserError);
+}
+
+TEST(FastForms, UniformStepMatchesPlainArithmetic) {
+  // States as the stream makes them (multiples of 2^-56), arbitrary doubles
+  // of [0, 1) (the plain path for the first step), and the stream itself.
+  std::mt19937_64 rng(12345);
+  long mismatches = 0;
+  for (int i = 0; i < 3000000; ++i) {
+    const double grid = static_cast<double>(rng() >> 8) * 0x1p-56;
+    const double any = std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 60));
+    for (double s : {grid, any})
+      if (UniformStepFast(s) != UniformStepPlain(s)) ++mismatches;
+  }
+  double state = 0.5;
+  for (int i = 0; i < 3000000; ++i) {
+    const double next = UniformStepPlain(state);
+    if (UniformStepFast(state) != next) ++mismatches;
+    state = next;
+  }
+  for (double s : {0.0, 1.0, 0x1p-56, 1 - 0x1p-53, 0x1p-1074, 0.0625, 0.0625 - 0x1p-57})
+    if (UniformStepFast(s) != UniformStepPlain(s)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(FastForms, LogMatchesLibraryLogl) {
+  std::mt19937_64 rng(777);
+  long mismatches = 0;
+  auto check = [&](double u) {
+    if (!SameBits(LogFast(u), LogPlain(u))) ++mismatches;
+  };
+  for (int i = 0; i < 3000000; ++i) check(static_cast<double>((rng() >> 11) + 1) * 0x1p-53);
+  double state = 0.5;
+  for (int i = 0; i < 1000000; ++i) check(state = UniformStepPlain(state));
+  // Both sides of the switch to fyl2xp1 at |u - 1| = 0.29, and the ends.
+  const double edge = static_cast<double>(1.0L - 0.29L);
+  for (double u = edge; u < edge + 1e-12; u = std::nextafter(u, 2.0)) check(u);
+  for (double u = edge; u > edge - 1e-12; u = std::nextafter(u, 0.0)) check(u);
+  for (double u : {1.0, 1 - 0x1p-53, 0x1p-1074, 0x1p-1022, 0.5, 0.71, 0.7100000000000001}) check(u);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(LogFast(1.0), 0.0L);
+  EXPECT_FALSE(std::signbit(LogFast(1.0)));
+}
+
+TEST(Seeding, ReproducibleAndInRange) {
+  EXPECT_EQ(SeedFromInteger(42), SeedFromInteger(42));
+  EXPECT_NE(SeedFromInteger(42), SeedFromInteger(43));
+  for (std::uint64_t s : {0ull, 1ull, 42ull, ~0ull}) {
+    const double u = SeedFromInteger(s);
+    EXPECT_GE(u, 0);
+    EXPECT_LT(u, 1);
+  }
+  const double c = ClockSeed();
+  EXPECT_GE(c, 0);
+  EXPECT_LT(c, 1);
+}
+
+}  // namespace
+}  // namespace petrilab

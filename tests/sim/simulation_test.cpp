@@ -1,0 +1,626 @@
+#include "sim/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/net_sheet.h"
+#include "platform/error.h"
+#include "sample_fixture.h"
+#include "tree/reachability_tree.h"
+
+namespace petrilab {
+namespace {
+
+using testing::MakeMarking;
+
+// ---------------------------------------------------------------------------
+// The run as described, step by step, in plain x87 arithmetic (truncl,
+// logl, bubble passes, linear searches, 1-based arrays): the reference that
+// the engine's run must match bit for bit. Nets given to it must not fail.
+class ReferenceRun {
+public:
+  ReferenceRun(const NetModel& net, const ReachableSet& rs, const ParameterTable& params, double state)
+      : net_(net), rs_(rs), params_(params), state_(state) {}
+
+  SimulationResult Run(double endTime, double step) {
+    step_ = step;
+    SimulationResult r{};
+    r.LastMarkingIndex = rs_.LastMarkingIndex;
+    res_ = &r;
+    for (auto& l : leave_) l = {};
+    stop_ = false;
+    count_ = 0;
+    pcount_ = 0;
+    Insert({0, 1, 0});
+    Insert({endTime, 4, 0});
+    now_ = 0;
+    cur_ = net_.InitialMarking;
+    do {
+      const CalendarEvent e = cal_[1];
+      for (int i = 2; i <= count_; ++i) cal_[i - 1] = cal_[i];
+      --count_;
+      if (e.Kind == 1) {
+        next_ = cur_;
+        prev_ = now_;
+        now_ = e.Time;
+        Settle();
+        cur_ = next_;
+      } else if (e.Kind == 3) {
+        next_ = cur_;
+        if (TransitionEnabled(net_, next_, e.Transition)) {
+          prev_ = now_;
+          now_ = e.Time;
+          next_ = FireTransition(net_, next_, e.Transition);
+          Settle();
+          Record();
+          cur_ = next_;
+        }
+      } else {
+        now_ = e.Time;
+        stop_ = true;
+      }
+    } while (count_ != 0 && !stop_);
+    for (int k = 0; k <= rs_.LastMarkingIndex; ++k) {
+      MarkingStats& s = r.MarkingStatistics[static_cast<std::size_t>(k)];
+      s.ResidenceProbability = static_cast<double>(static_cast<long double>(s.ResidenceTime) / endTime);
+    }
+    r.LastEventTime = now_;
+    return r;
+  }
+  double State() const { return state_; }
+
+private:
+  const TransitionParameters& P(int t) const { return params_[static_cast<std::size_t>(t - 1)]; }
+
+  double U() {
+    long double x = 1000.0L * state_ + 999.0L;
+    x = x / 7.0L;
+    x = x - truncl(x);
+    state_ = static_cast<double>(x);
+    return state_;
+  }
+  double Delay(double lambda, double g) {
+    double result = 0;
+    if (g == 1) result = static_cast<double>(logl(U()) * -(1.0L / lambda));
+    if (g < 1) {
+      const long double k = rintl(1.0L / g);
+      double buffer[1000];
+      for (int i = 0; i < k; ++i) buffer[i] = U();
+      double s = 0;
+      for (int i = 0; i < k; ++i) s = static_cast<double>(s + logl(buffer[i]));
+      result = static_cast<double>((-1.0L / (k * lambda)) * s);
+    }
+    if (g > 1) {
+      const double p = static_cast<double>(0.5L - sqrtl(0.25L - 1.0L / (2.0L * g + 2.0L)));
+      const double r1 = static_cast<double>(2.0L * p * lambda), r2 = static_cast<double>((1.0L - p) * 2.0L * lambda);
+      const double u1 = U(), u2 = U();
+      result = static_cast<double>(logl(u1) * -(1.0L / (u2 < p ? r1 : r2)));
+    }
+    if (g == 0.333) result = static_cast<double>(U() * (2.0L / lambda));
+    return result;
+  }
+  static bool Hits(double& acc, double share, double u) {
+    const bool hit = acc <= u && acc + static_cast<long double>(share) >= u;
+    acc = static_cast<double>(acc + static_cast<long double>(share));
+    return hit;
+  }
+  bool FindCollision(int& g) const {
+    bool found = false;
+    for (int i = 1; i <= count_ - 1; ++i) {
+      if (cal_[i].Kind != 3 || P(cal_[i].Transition).CollisionGroup == 0) continue;
+      for (int j = i + 1; j <= count_; ++j)
+        if (cal_[j].Kind == 3 && cal_[j].Time == cal_[i].Time &&
+            P(cal_[j].Transition).CollisionGroup == P(cal_[i].Transition).CollisionGroup) {
+          found = true;
+          g = P(cal_[i].Transition).CollisionGroup;
+        }
+    }
+    return found;
+  }
+  void Insert(const CalendarEvent& e) {
+    cal_[++count_] = e;
+    int winner = 0, c = 0;
+    bool first = true;
+    while (FindCollision(c)) {
+      bool hit = false;
+      do {
+        const double u = U();
+        double acc = 0;
+        for (int i = 1; i <= count_; ++i)
+          if (cal_[i].Kind == 3 && P(cal_[i].Transition).CollisionGroup == c &&
+              Hits(acc, P(cal_[i].Transition).CollisionInterval, u)) {
+            winner = cal_[i].Transition;
+            hit = true;
+          }
+      } while (first && !hit);
+      first = false;
+      for (int i = 1; i <= count_; ++i)
+        if (cal_[i].Kind == 3 && P(cal_[i].Transition).CollisionGroup == c && cal_[i].Transition != winner)
+          cal_[i].Time = static_cast<double>(cal_[i].Time + static_cast<long double>(step_));
+    }
+    for (int i = 2; i <= count_; ++i)
+      for (int j = count_ - 1; j >= i - 1; --j)
+        if (cal_[j].Time > cal_[j + 1].Time) std::swap(cal_[j], cal_[j + 1]);
+  }
+  bool GroupScheduled(int t) const {
+    for (int i = 1; i <= count_; ++i)
+      if (cal_[i].Kind == 3 && P(cal_[i].Transition).ConflictGroup == P(t).ConflictGroup) return true;
+    return false;
+  }
+  bool Scheduled(int t) const {
+    for (int i = 1; i <= count_; ++i)
+      if (cal_[i].Kind == 3 && cal_[i].Transition == t) return true;
+    return false;
+  }
+  TransitionParameters TakePending() {
+    const TransitionParameters r = pend_[1];
+    for (int i = 2; i <= pcount_; ++i) pend_[i - 1] = pend_[i];
+    --pcount_;
+    return r;
+  }
+  bool FindConflict(int& g) const {
+    bool found = false;
+    for (int i = 1; i <= pcount_ - 1; ++i)
+      for (int j = i + 1; j <= pcount_; ++j)
+        if (pend_[i].ConflictGroup != 0 && pend_[j].ConflictGroup == pend_[i].ConflictGroup) {
+          found = true;
+          g = pend_[i].ConflictGroup;
+        }
+    return found;
+  }
+  void ResolveConflicts() {
+    int c = 0;
+    while (FindConflict(c)) {
+      int winner = 0;
+      while (winner == 0) {
+        const double u = U();
+        double acc = 0;
+        for (int i = 1; i <= pcount_; ++i)
+          if (pend_[i].ConflictGroup == c && Hits(acc, pend_[i].ConflictInterval, u)) winner = pend_[i].Number;
+      }
+      bool left = true;
+      while (left) {
+        int j = 1;
+        while (j <= pcount_) {
+          if (pend_[j].ConflictGroup == c) {
+            std::swap(pend_[j], pend_[1]);
+            TakePending();
+          }
+          ++j;
+        }
+        left = false;
+        for (int i = 1; i <= pcount_; ++i) left = left || pend_[i].ConflictGroup == c;
+      }
+      pend_[++pcount_] = P(winner);
+    }
+  }
+  void Settle() {
+    if (MarkingIsDead(net_, next_)) {
+      stop_ = true;
+      return;
+    }
+    std::string label;
+    next_ = FireInstantClosure(net_, next_, &label);
+    for (int t = 1; t <= net_.TransitionCount; ++t)
+      if (TransitionEnabled(net_, next_, t) && !Scheduled(t) && !GroupScheduled(t)) pend_[++pcount_] = P(t);
+    if (pcount_ != 0) {
+      ResolveConflicts();
+      do {
+        const TransitionParameters r = TakePending();
+        const double d = Delay(r.Lambda, r.G);
+        Insert({static_cast<double>(now_ + static_cast<long double>(d)), 3, r.Number});
+      } while (pcount_ > 0);
+    }
+  }
+  int Index(const Marking& m) const {
+    int k = 0;
+    while (!MarkingsEqual(net_, m, rs_.ReachableMarkings[static_cast<std::size_t>(k)])) ++k;
+    return k;
+  }
+  void Record() {
+    const int a = Index(cur_), b = Index(next_);
+    ++res_->TransitionCounts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    MarkingStats& sa = res_->MarkingStatistics[static_cast<std::size_t>(a)];
+    ++sa.Frequency;
+    sa.ResidenceTime = static_cast<double>(sa.ResidenceTime + (static_cast<long double>(now_) - prev_));
+    leave_[a].LastLeaveTime = now_;
+    leave_[a].WasLeft = true;
+    if (leave_[b].WasLeft) {
+      MarkingStats& sb = res_->MarkingStatistics[static_cast<std::size_t>(b)];
+      sb.ReturnTime = static_cast<double>(sb.ReturnTime + (static_cast<long double>(now_) - leave_[b].LastLeaveTime));
+    }
+    ++res_->AcceptedFirings;
+  }
+
+  const NetModel& net_;
+  const ReachableSet& rs_;
+  ParameterTable params_;
+  double state_;
+  double step_ = 0;
+  CalendarEvent cal_[CalendarCapacity + 2]{};
+  int count_ = 0;
+  TransitionParameters pend_[MaxTransitions + 2]{};
+  int pcount_ = 0;
+  double now_ = 0, prev_ = 0;
+  Marking cur_{}, next_{};
+  bool stop_ = false;
+  SimulationResult* res_ = nullptr;
+  LeaveRecord leave_[MaxMarkings]{};
+};
+// ---------------------------------------------------------------------------
+
+bool SameResult(const SimulationResult& a, const SimulationResult& b) {
+  if (a.LastMarkingIndex != b.LastMarkingIndex || a.AcceptedFirings != b.AcceptedFirings ||
+      std::memcmp(&a.LastEventTime, &b.LastEventTime, sizeof(double)) != 0)
+    return false;
+  for (int i = 0; i < MaxMarkings; ++i) {
+    const auto& x = a.MarkingStatistics[static_cast<std::size_t>(i)];
+    const auto& y = b.MarkingStatistics[static_cast<std::size_t>(i)];
+    if (x.Frequency != y.Frequency || std::memcmp(&x.ResidenceTime, &y.ResidenceTime, sizeof(double)) != 0 ||
+        std::memcmp(&x.ReturnTime, &y.ReturnTime, sizeof(double)) != 0 ||
+        std::memcmp(&x.ResidenceProbability, &y.ResidenceProbability, sizeof(double)) != 0)
+      return false;
+  }
+  return a.TransitionCounts == b.TransitionCounts;
+}
+
+// A small net: incidence rows per transition, all transitions timed unless
+// listed, the parameter table as cell texts of rows 1..7.
+struct SmallNet {
+  NetModel net;
+  ParameterTable params{};
+  ReachableSet reachable;
+};
+
+SmallNet MakeSmallNet(std::vector<std::vector<int>> di, std::vector<std::vector<int>> dq, std::vector<int> m0,
+                      std::vector<std::vector<int>> markings) {
+  SmallNet s;
+  s.net.PlaceCount = static_cast<int>(m0.size());
+  s.net.TransitionCount = static_cast<int>(di.size());
+  for (std::size_t t = 0; t < di.size(); ++t)
+    for (std::size_t p = 0; p < m0.size(); ++p) {
+      s.net.DI[t][p] = di[t][p];
+      s.net.DQ[t][p] = dq[t][p];
+    }
+  for (std::size_t p = 0; p < m0.size(); ++p) s.net.InitialMarking.tokens[p] = m0[p];
+  for (std::size_t t = 0; t < di.size(); ++t) {
+    TransitionParameters& p = s.params[t];
+    p.Number = static_cast<int>(t) + 1;
+    p.ConflictGroup = static_cast<int>(t) + 1;  // no conflicts unless set
+    p.ConflictInterval = 1;
+    p.Lambda = 1;
+    p.G = 1;
+  }
+  s.reachable.LastMarkingIndex = static_cast<int>(markings.size()) - 1;
+  for (std::size_t k = 0; k < markings.size(); ++k)
+    for (std::size_t p = 0; p < markings[k].size(); ++p) s.reachable.ReachableMarkings[k].tokens[p] = markings[k][p];
+  return s;
+}
+
+SmallNet PingPong(double g2) {
+  SmallNet s = MakeSmallNet({{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}, {1, 0}, {{1, 0}, {0, 1}});
+  for (auto& p : s.params) p.ConflictInterval = 0.5;
+  s.params[0].Lambda = s.params[1].Lambda = 20000;
+  s.params[1].G = g2;
+  return s;
+}
+
+std::string RunError(Simulation& sim, const SmallNet& s, double endTime) {
+  try {
+    sim.Run(s.net, s.reachable, s.params, endTime, 0.003);
+  } catch (const UserError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+double D(long double x) { return static_cast<double>(x); }
+
+TEST(Simulation, HandWorkedPingPong) {
+  // lambda 1, g 1: each delay is -ln(u) of the next value from 0.5. Firings
+  // at t1 (M0->M1), t2 (M1->M0), t3 (M0->M1); the next one would fall
+  // after the end at 6.
+  SmallNet s = MakeSmallNet({{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}, {1, 0}, {{1, 0}, {0, 1}});
+  Generators gen;
+  gen.UniformState = 0.5;
+  Simulation sim(gen);
+  sim.Run(s.net, s.reachable, s.params, 6, 0.003);
+  const SimulationResult& r = sim.Result();
+
+  const double d1 = D(-logl(0.14285714285714285)), d2 = D(-logl(0.12244897959183561)),
+               d3 = D(-logl(0.20699708454794397)), d4 = D(-logl(0.2852977925634237));
+  const double t1 = d1, t2 = D(t1 + static_cast<long double>(d2)), t3 = D(t2 + static_cast<long double>(d3));
+  ASSERT_GT(D(t3 + static_cast<long double>(d4)), 6);
+  ASSERT_LT(t3, 6);
+
+  EXPECT_EQ(r.AcceptedFirings, 3);
+  EXPECT_EQ(r.LastEventTime, 6);
+  EXPECT_EQ(r.TransitionCounts[0][1], 2);
+  EXPECT_EQ(r.TransitionCounts[1][0], 1);
+  EXPECT_EQ(r.TransitionCounts[0][0] + r.TransitionCounts[1][1], 0);
+  const auto& m0 = r.MarkingStatistics[0];
+  const auto& m1 = r.MarkingStatistics[1];
+  EXPECT_EQ(m0.Frequency, 2);
+  EXPECT_EQ(m1.Frequency, 1);  // the last stay in M1 is not counted
+  EXPECT_EQ(m0.ResidenceTime, D(t1 + (static_cast<long double>(t3) - t2)));
+  EXPECT_EQ(m1.ResidenceTime, D(static_cast<long double>(t2) - t1));
+  EXPECT_EQ(m0.ReturnTime, D(static_cast<long double>(t2) - t1));  // left at t1, back at t2
+  EXPECT_EQ(m1.ReturnTime, D(static_cast<long double>(t3) - t2));  // left at t2, back at t3
+  EXPECT_EQ(m0.ResidenceProbability, D(static_cast<long double>(m0.ResidenceTime) / 6));
+  EXPECT_EQ(m1.ResidenceProbability, D(static_cast<long double>(m1.ResidenceTime) / 6));
+  EXPECT_EQ(r.MarkingStatistics[2].Frequency, 0);
+  EXPECT_EQ(gen.UniformState, 0.2852977925634237);  // four delays drawn
+}
+
+TEST(Simulation, DisabledFiringEventIsDropped) {
+  // T1 (P1->P2) and T2 (P1->P3) are both scheduled at the start; T1 fires
+  // first at t1, T2's event at t2 finds P1 empty and changes nothing; T3
+  // (P2->P1) brings the token back at t1 + d3, where T1 and T2 are
+  // scheduled anew. The stay in M1 runs from t1, not from t2.
+  SmallNet s = MakeSmallNet({{1, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {1, 0, 0},
+                            {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  Generators gen;
+  gen.UniformState = 0.5;
+  Simulation sim(gen);
+  const double d1 = D(-logl(0.14285714285714285)), d2 = D(-logl(0.12244897959183561)),
+               d3 = D(-logl(0.20699708454794397));
+  ASSERT_LT(d1, d2);
+  const double t3 = D(d1 + static_cast<long double>(d3));
+  sim.Run(s.net, s.reachable, s.params, t3 + 0.001, 0.003);
+  const SimulationResult& r = sim.Result();
+  EXPECT_EQ(r.AcceptedFirings, 2);
+  EXPECT_EQ(r.TransitionCounts[0][1], 1);
+  EXPECT_EQ(r.TransitionCounts[1][0], 1);
+  EXPECT_EQ(r.MarkingStatistics[1].ResidenceTime, D(static_cast<long double>(t3) - d1));
+  EXPECT_EQ(r.MarkingStatistics[0].ReturnTime, D(static_cast<long double>(t3) - d1));
+}
+
+TEST(Simulation, DeadMarkingEndsTheRun) {
+  // From the start: nothing enabled, everything stays 0.
+  {
+    SmallNet s = MakeSmallNet({{1, 0}}, {{0, 1}}, {0, 0}, {{0, 0}});
+    Generators gen;
+    gen.UniformState = 0.5;
+    Simulation sim(gen);
+    sim.Run(s.net, s.reachable, s.params, 1000, 0.003);
+    const SimulationResult& r = sim.Result();
+    EXPECT_EQ(r.AcceptedFirings, 0);
+    EXPECT_EQ(r.LastEventTime, 0);
+    EXPECT_TRUE(SameResult(r, [] {
+      SimulationResult z{};
+      return z;
+    }()));
+    EXPECT_EQ(gen.UniformState, 0.5);
+  }
+  // After one firing into a dead marking: that firing is recorded, the run
+  // stops at its time and the probability is still taken over the end time.
+  {
+    SmallNet s = MakeSmallNet({{1, 0}}, {{0, 1}}, {1, 0}, {{1, 0}, {0, 1}});
+    Generators gen;
+    gen.UniformState = 0.5;
+    Simulation sim(gen);
+    sim.Run(s.net, s.reachable, s.params, 1000, 0.003);
+    const SimulationResult& r = sim.Result();
+    const double d1 = D(-logl(0.14285714285714285));
+    EXPECT_EQ(r.AcceptedFirings, 1);
+    EXPECT_EQ(r.LastEventTime, d1);
+    EXPECT_EQ(r.TransitionCounts[0][1], 1);
+    EXPECT_EQ(r.MarkingStatistics[0].ResidenceTime, d1);
+    EXPECT_EQ(r.MarkingStatistics[0].ResidenceProbability, D(static_cast<long double>(d1) / 1000));
+    EXPECT_EQ(r.MarkingStatistics[1].Frequency, 0);
+  }
+}
+
+TEST(Simulation, SelfLoopAndInstantClosure) {
+  // T1 timed (P1 -> P2), T2 instantaneous (P2 -> P1): every firing returns
+  // to M0 after the closure, so only [0][0] grows and M0's return time
+  // grows by 0 each time.
+  SmallNet s = MakeSmallNet({{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}, {1, 0}, {{1, 0}});
+  s.net.InstantFlags[1] = 1;
+  Generators gen;
+  gen.UniformState = 0.5;
+  Simulation sim(gen);
+  sim.Run(s.net, s.reachable, s.params, 100, 0.003);
+  const SimulationResult& r = sim.Result();
+  EXPECT_GT(r.AcceptedFirings, 50);
+  EXPECT_EQ(r.TransitionCounts[0][0], r.AcceptedFirings);
+  EXPECT_EQ(r.MarkingStatistics[0].Frequency, r.AcceptedFirings);
+  EXPECT_EQ(r.MarkingStatistics[0].ReturnTime, 0);
+  EXPECT_GT(r.MarkingStatistics[0].ResidenceTime, 90);
+  EXPECT_LE(r.MarkingStatistics[0].ResidenceTime, 100);
+}
+
+TEST(Simulation, WholeRunsMatchTheReferenceBitForBit) {
+  struct Case {
+    std::string name;
+    SmallNet net;
+    double endTime;
+    double state;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"exponential ping-pong", PingPong(1), 5, 0.5});
+  cases.push_back({"Erlang ping-pong", PingPong(0.02), 5, 0.3});
+  {
+    const NetModel net = testing::SampleNet();
+    SmallNet s;
+    s.net = net;
+    ReachabilityTree tree;
+    tree.BuildReachabilityTree(net, s.reachable);
+    StringGrid table(net.TransitionCount + 1, 8, 1, 1), dummy(1, 1);
+    WriteSheetToGrids(SampleNetSheet(), dummy, table, dummy, dummy);
+    s.params = ReadTransitionParameters(table, net.TransitionCount);
+    cases.push_back({"sample net", s, 1000, 0.5});
+    cases.push_back({"sample net, other start", s, 300, 0.987654321});
+  }
+  {
+    // A conflict with uneven shares, hyperexponential, uniform, order-3 and
+    // order-1 Erlang delays, and one collision group for all.
+    SmallNet s = MakeSmallNet({{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}},
+                              {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}, {1, 0, 0},
+                              {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    const double lambda[] = {3, 5, 2, 7, 1}, g[] = {4, 0.333, 0.3333, 1, 0.75};
+    const int conflict[] = {1, 1, 3, 4, 2};
+    const double share[] = {0.3, 0.7, 0, 0, 1};
+    for (std::size_t t = 0; t < 5; ++t) {
+      s.params[t].Lambda = lambda[t];
+      s.params[t].G = g[t];
+      s.params[t].ConflictGroup = conflict[t];
+      s.params[t].ConflictInterval = share[t];
+      s.params[t].CollisionGroup = 1;
+      s.params[t].CollisionInterval = 0.5;
+    }
+    cases.push_back({"mixed laws", s, 3000, 0.5});
+  }
+  for (const Case& c : cases) {
+    Generators gen;
+    gen.UniformState = c.state;
+    Simulation sim(gen);
+    sim.Run(c.net.net, c.net.reachable, c.net.params, c.endTime, 0.003);
+    ReferenceRun ref(c.net.net, c.net.reachable, c.net.params, c.state);
+    const SimulationResult expected = ref.Run(c.endTime, 0.003);
+    EXPECT_GT(expected.AcceptedFirings, 100) << c.name;
+    EXPECT_TRUE(SameResult(sim.Result(), expected)) << c.name;
+    EXPECT_EQ(gen.UniformState, ref.State()) << c.name;
+
+    // The statistics agree with each other.
+    const SimulationResult& r = sim.Result();
+    std::int64_t counts = 0, frequencies = 0;
+    long double residence = 0, probability = 0;
+    for (int a = 0; a <= r.LastMarkingIndex; ++a) {
+      for (int b = 0; b <= r.LastMarkingIndex; ++b)
+        counts += r.TransitionCounts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+      frequencies += r.MarkingStatistics[static_cast<std::size_t>(a)].Frequency;
+      residence += r.MarkingStatistics[static_cast<std::size_t>(a)].ResidenceTime;
+      probability += r.MarkingStatistics[static_cast<std::size_t>(a)].ResidenceProbability;
+    }
+    EXPECT_EQ(counts, r.AcceptedFirings) << c.name;
+    EXPECT_EQ(frequencies, r.AcceptedFirings) << c.name;
+    EXPECT_LE(residence, c.endTime * (1 + 1e-12)) << c.name;
+    EXPECT_GT(residence, c.endTime * 0.9) << c.name;
+    EXPECT_LE(probability, 1 + 1e-12) << c.name;
+  }
+}
+
+TEST(Simulation, SampleNetStartConflict) {
+  // The start of the sample net schedules T8, T11 and one of T3, T4, T7.
+  const NetModel net = testing::SampleNet();
+  ReachableSet reachable;
+  ReachabilityTree tree;
+  tree.BuildReachabilityTree(net, reachable);
+  StringGrid table(net.TransitionCount + 1, 8, 1, 1), dummy(1, 1);
+  WriteSheetToGrids(SampleNetSheet(), dummy, table, dummy, dummy);
+  const ParameterTable params = ReadTransitionParameters(table, net.TransitionCount);
+  EXPECT_EQ(params[2].ConflictGroup, 1);
+  EXPECT_EQ(params[2].ConflictInterval, 0.6);
+  EXPECT_EQ(params[7].ConflictGroup, 0);  // empty cell
+  EXPECT_EQ(params[7].Lambda, 20000);
+  EXPECT_EQ(params[7].G, 0.02);
+  EXPECT_EQ(params[0].Lambda, 0);
+  Generators gen;
+  gen.UniformState = 0.5;
+  Simulation sim(gen);
+  sim.Run(net, reachable, params, 1000, 0.003);
+  EXPECT_GT(sim.Result().AcceptedFirings, 100);
+}
+
+TEST(Simulation, ReadTransitionParametersErrors) {
+  struct Case {
+    int row;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1, "", "'' is not a valid integer value"},
+      {1, "x", "'x' is not a valid integer value"},
+      {2, "1,5", "'1,5' is not a valid integer value"},
+      {3, "abc", "'abc' is not a valid floating point value"},
+      {6, "1e", "'1e' is not a valid floating point value"},
+      {7, "0,3333", ""},
+  };
+  for (const Case& c : cases) {
+    StringGrid table(2, 8, 1, 1);
+    for (int row = 1; row <= 7; ++row) table.SetCell(1, row, row == 1 ? "0" : "");
+    table.SetCell(1, c.row, c.text);
+    std::string message;
+    try {
+      ReadTransitionParameters(table, 1);
+    } catch (const UserError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message) << c.row << " " << c.text;
+  }
+}
+
+TEST(Simulation, FailuresKeepThePreviousResult) {
+  struct Case {
+    std::string name;
+    std::function<void(SmallNet&)> change;
+    double endTime;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"zero rate", [](SmallNet& s) { s.params[1].Lambda = 0; }, 100, kDivisionByZeroMessage},
+      {"empty g", [](SmallNet& s) { s.params[1].G = 0; }, 100, kDivisionByZeroMessage},
+      {"negative rate", [](SmallNet& s) { s.params[1].Lambda = -2; }, 100,
+       "Переход T2: отрицательное значение «Лямда»"},
+      {"order above 1000", [](SmallNet& s) { s.params[1].G = 0.0001; }, 100,
+       "Переход T2: порядок распределения Эрланга больше 1000"},
+      {"zero end time", [](SmallNet&) {}, 0, kInvalidOperationMessage},
+      {"marking the tree did not number", [](SmallNet& s) { s.reachable.LastMarkingIndex = 0; }, 100,
+       "Маркировка (0,1) не найдена среди маркировок дерева"},
+      {"conflict shares", [](SmallNet& s) {
+         s.params[0].ConflictGroup = s.params[1].ConflictGroup = 9;
+         s.params[0].ConflictInterval = s.params[1].ConflictInterval = 0;
+         s.net.DI[1] = s.net.DI[0];
+       }, 100, "Конфликт в группе 9: сумма интервалов участников не больше 0"},
+  };
+  for (const Case& c : cases) {
+    SmallNet good = MakeSmallNet({{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}, {1, 0}, {{1, 0}, {0, 1}});
+    Generators gen;
+    gen.UniformState = 0.5;
+    Simulation sim(gen);
+    sim.Run(good.net, good.reachable, good.params, 50, 0.003);
+    const SimulationResult before = sim.Result();
+    ASSERT_GT(before.AcceptedFirings, 10);
+    SmallNet bad = good;
+    c.change(bad);
+    EXPECT_EQ(RunError(sim, bad, c.endTime), c.message) << c.name;
+    EXPECT_TRUE(SameResult(sim.Result(), before)) << c.name;
+  }
+}
+
+TEST(Simulation, ProgressIsReportedAndCanStopTheRun) {
+  SmallNet s = PingPong(1);
+  Generators gen;
+  gen.UniformState = 0.5;
+  Simulation sim(gen);
+  std::vector<double> times;
+  sim.Run(s.net, s.reachable, s.params, 2, 0.003, [&](double t) {
+    times.push_back(t);
+    return true;
+  });
+  const SimulationResult done = sim.Result();
+  // About 40000 firings: one report per ProgressInterval events.
+  EXPECT_NEAR(static_cast<double>(times.size()), static_cast<double>(done.AcceptedFirings) / Simulation::ProgressInterval, 2);
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+  EXPECT_LE(times.back(), 2);
+
+  int calls = 0;
+  std::string message;
+  try {
+    sim.Run(s.net, s.reachable, s.params, 2, 0.003, [&](double) { return ++calls < 3; });
+  } catch (const UserError& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message, kRunStoppedMessage);
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(SameResult(sim.Result(), done));
+}
+
+}  // namespace
+}  // namespace petrilab
