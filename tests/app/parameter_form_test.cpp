@@ -21,8 +21,8 @@ const Marking SampleM0 = [] {
 }();
 
 bool SameNet(const NetModel& a, const NetModel& b) {
-  return a.PlaceCount == b.PlaceCount && a.TransitionCount == b.TransitionCount && a.DI == b.DI &&
-         a.DQ == b.DQ && a.InitialMarking.tokens == b.InitialMarking.tokens && a.InstantFlags == b.InstantFlags;
+  return a.PlaceCount == b.PlaceCount && a.TransitionCount == b.TransitionCount && a.DI == b.DI && a.DQ == b.DQ &&
+         a.InitialMarking.tokens == b.InitialMarking.tokens && a.InstantFlags == b.InstantFlags;
 }
 
 struct GridShape {
@@ -46,7 +46,8 @@ TEST(ParameterForm, CreationShowsAndLoadsTheSampleNet) {
   EXPECT_EQ(net.PlaceCount, 11);
   EXPECT_EQ(net.TransitionCount, 11);
   EXPECT_EQ(net.InitialMarking.tokens, SampleM0.tokens);
-  for (int t = 1; t <= 11; ++t) EXPECT_EQ(net.InstantFlag(t), (t == 1 || t == 2 || t == 5 || t == 6 || t == 10) ? 1 : 0) << t;
+  for (int t = 1; t <= 11; ++t)
+    EXPECT_EQ(net.InstantFlag(t), (t == 1 || t == 2 || t == 5 || t == 6 || t == 10) ? 1 : 0) << t;
   EXPECT_EQ(net.In(1, 1), 2);
   EXPECT_EQ(net.Out(1, 2), 2);
   EXPECT_EQ(net.In(10, 11), 1);
@@ -225,11 +226,8 @@ TEST(ParameterForm, BadCellKeepsThePreviousNetWholeAndIsSelected) {
     const char* text;
   };
   const Case cases[] = {
-      {NetGridId::Marking, 3, 1, "x"},
-      {NetGridId::Table, 5, 1, ""},
-      {NetGridId::DI, 4, 2, "1,5"},
-      {NetGridId::DQ, 11, 11, ""},
-      {NetGridId::DQ, 1, 1, "99999999999"},
+      {NetGridId::Marking, 3, 1, "x"}, {NetGridId::Table, 5, 1, ""},         {NetGridId::DI, 4, 2, "1,5"},
+      {NetGridId::DQ, 11, 11, ""},     {NetGridId::DQ, 1, 1, "99999999999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("cell text '") + c.text + "'");

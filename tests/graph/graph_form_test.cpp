@@ -93,7 +93,7 @@ TEST(GraphForm, HandOverNumbersDecideTheRingOrKeepThePicture) {
     std::size_t circles;  // after the click, following one with "15"
   };
   const Case cases[] = {
-      {"0", false, 1}, {"16", false, 17}, {"50", false, 51}, {"51", false, 16},
+      {"0", false, 1},   {"16", false, 17}, {"50", false, 51}, {"51", false, 16},
       {"-1", false, 16}, {"abc", true, 16}, {"", true, 16},
   };
   for (const Case& c : cases) {

@@ -100,7 +100,7 @@ TEST(SimulationForm, BeforeAnyTreeTheTablesHoldOneMarkingOfZeros) {
   EXPECT_EQ(t.Cell(0, 1), "M0");
   EXPECT_EQ(t.Cell(1, 1), "");
   EXPECT_EQ(Row(s, 0, 0, 5), (std::vector<std::string>{"№", "Маркировка", "Частота", "Суммарное время пребывания",
-                                                         "Суммарное время возвращения", "Вероятность пребывания"}));
+                                                       "Суммарное время возвращения", "Вероятность пребывания"}));
   EXPECT_EQ(Row(s, 1, 0, 1), (std::vector<std::string>{"M0", "0,0,0,0,0,0,0,0,0,0,0"}));
   const int widths[] = {35, 200, 50, 150, 150, 150};
   for (int c = 0; c < 6; ++c) EXPECT_EQ(s.ColWidth(c), widths[c]);
@@ -118,7 +118,8 @@ TEST(SimulationForm, TablesGetARowAndColumnForEveryMarking) {
   for (const Case c : {Case{50, 52}, Case{6, 30}, Case{40, 42}, Case{15, 30}}) {
     SCOPED_TRACE(c.last);
     w.reachable.LastMarkingIndex = c.last;
-    for (int k = 0; k <= c.last; ++k) w.reachable.ReachableMarkings[static_cast<std::size_t>(k)] = testing::MakeMarking({k});
+    for (int k = 0; k <= c.last; ++k)
+      w.reachable.ReachableMarkings[static_cast<std::size_t>(k)] = testing::MakeMarking({k});
     w.form.StringGrid1.SetCell(3, 3, "old");
     w.form.StringGrid2.SetCell(4, 2, "old");
     w.form.PrepareTables();
@@ -220,16 +221,23 @@ TEST(SimulationForm, AFailedOrCancelledRunLeavesTheTables) {
     RunProgress progress;
   };
   const Case cases[] = {
-      {"time not a number", [](SimWindow& w) { w.form.SpinEdit1.Text = "abc"; },
-       "'abc' is not a valid floating point value", {}},
-      {"empty step", [](SimWindow& w) { w.form.LabeledEdit2.Text = ""; },
-       "'' is not a valid floating point value", {}},
-      {"empty instantaneous flag", [](SimWindow& w) { w.table.SetCell(4, 1, ""); },
-       "'' is not a valid integer value", {}},
-      {"bad conflict group", [](SimWindow& w) { w.table.SetCell(4, 2, "1,5"); },
-       "'1,5' is not a valid integer value", {}},
-      {"empty g of a timed transition", [](SimWindow& w) { w.table.SetCell(3, 7, ""); },
-       "Floating point division by zero", {}},
+      {"time not a number",
+       [](SimWindow& w) { w.form.SpinEdit1.Text = "abc"; },
+       "'abc' is not a valid floating point value",
+       {}},
+      {"empty step", [](SimWindow& w) { w.form.LabeledEdit2.Text = ""; }, "'' is not a valid floating point value", {}},
+      {"empty instantaneous flag",
+       [](SimWindow& w) { w.table.SetCell(4, 1, ""); },
+       "'' is not a valid integer value",
+       {}},
+      {"bad conflict group",
+       [](SimWindow& w) { w.table.SetCell(4, 2, "1,5"); },
+       "'1,5' is not a valid integer value",
+       {}},
+      {"empty g of a timed transition",
+       [](SimWindow& w) { w.table.SetCell(3, 7, ""); },
+       "Floating point division by zero",
+       {}},
       {"zero rate", [](SimWindow& w) { w.table.SetCell(11, 6, "0"); }, "Floating point division by zero", {}},
       {"cancelled", [](SimWindow& w) { w.form.SpinEdit1.Text = "10000"; }, kRunStoppedMessage,
        [](double) { return false; }},
@@ -283,7 +291,7 @@ TEST(SimulationForm, ARunBeforeAnyTreeFindsNoNumberForTheInitialMarking) {
 // "Частоты" and "Вероятности" on hand-filled tables of three markings: M0
 // spends 100 steps, M1 166,67, M2 none.
 class HandFilledViews : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     w.reachable.LastMarkingIndex = 2;
     w.form.PrepareTables();

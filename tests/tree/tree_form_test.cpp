@@ -31,8 +31,12 @@ TEST(TreeForm, ResetWritesHeadingsAndWidthsAndEmptiesRowsOneToNineteen) {
   const StringGrid& grid = w.form.StringGrid1;
   EXPECT_EQ(grid.RowCount(), 15);
   EXPECT_EQ(grid.ColCount(), 7);
-  const std::vector<std::string> headings = {"№", "№ Яруса", "№ Ветви", "Исходная маркировка ветви",
-                                             "Запускаемые переходы", "Конечная маркировка ветви",
+  const std::vector<std::string> headings = {"№",
+                                             "№ Яруса",
+                                             "№ Ветви",
+                                             "Исходная маркировка ветви",
+                                             "Запускаемые переходы",
+                                             "Конечная маркировка ветви",
                                              "Признак вершины"};
   const int widths[] = {25, 50, 50, 190, 125, 190, 100};
   for (int c = 0; c < 7; ++c) {
