@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/qt/window_binding.h"
@@ -154,9 +155,12 @@ GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt:
 
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   RefreshControls();
-  QSize size(816, 814);
+  // Room for the whole fixed ring below the button, as far as the screen allows.
+  const QSize canvas = canvas_->sizeHint();
+  QSize size(std::max(816, canvas.width()), canvas.height() + top->sizeHint().height());
   if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
   resize(size);
+  binding_->Refresh();
 }
 
 void GraphWindow::RefreshControls() {

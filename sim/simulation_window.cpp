@@ -177,6 +177,7 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   RefreshControls();
   resize(std::max(866, sizeHint().width()), std::max(686, sizeHint().height()));
+  binding_->Refresh();
 }
 
 void SimulationWindow::RefreshControls() {
@@ -252,7 +253,9 @@ void SimulationWindow::RunSimulation() {
   std::unique_ptr<QProgressDialog> dialog;
   qint64 lastRepaint = 0;
   bool cancelled = false;
-  const QLocale locale(QLocale::Russian, QLocale::Russia);
+  // Decimal comma as in the tables, no digit grouping.
+  QLocale locale(QLocale::Russian, QLocale::Russia);
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
 
   const RunProgress progress = [&](double modelTime) {
     const qint64 elapsed = clock.elapsed();

@@ -1,0 +1,244 @@
+#include "sim/simulation_window.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include "net/load_net.h"
+#include "net/net_sheet.h"
+#include "sim/result_views.h"
+
+namespace petrilab {
+namespace {
+
+// A net of two places that hand one token back and forth. At rate 1 a run
+// to 100 is a few hundred events; at 20000 a run to 10000 takes minutes.
+NetSheet PingPongSheet(const std::string& rate = "1") {
+  NetSheet sheet;
+  sheet.places = 2;
+  sheet.transitions = 2;
+  sheet.marking = {"1", "0"};
+  sheet.table = {{{"0", "0"}, {"", ""}, {"", ""}, {"", ""}, {"", ""}, {rate, rate}, {"1", "1"}}};
+  sheet.di = {{"1", "0"}, {"0", "1"}};
+  sheet.dq = {{"0", "1"}, {"1", "0"}};
+  return sheet;
+}
+
+// The study behind one simulation window, with its tree built and the
+// tables prepared, as "Моделирование" leaves them.
+struct Study {
+  explicit Study(const NetSheet& sheet) : table(sheet.transitions + 1, 8, 1, 1) {
+    StringGrid marking(sheet.places, 2, 0, 1), di(sheet.places + 1, sheet.transitions + 1, 1, 1),
+        dq(sheet.places + 1, sheet.transitions + 1, 1, 1);
+    WriteSheetToGrids(sheet, marking, table, di, dq);
+    net.PlaceCount = sheet.places;
+    net.TransitionCount = sheet.transitions;
+    LoadNetModel({marking, table, di, dq}, net);
+    random.UniformState = 0.5;
+    tree.BuildReachabilityTree(net, reachable);
+    form.ConnectGraphWindow(graph);
+    form.PrepareTables();
+    form.Form.Show();
+  }
+
+  StringGrid table;
+  NetModel net;
+  ReachabilityTree tree;
+  ReachableSet reachable;
+  Generators random;
+  Simulation run{random};
+  SimulationForm form{net, reachable, run, table};
+  Window graph;
+};
+
+template <typename T>
+T* Find(QWidget& window, const char* name) {
+  T* widget = window.findChild<T*>(name);
+  if (widget == nullptr) qFatal("no widget %s", name);
+  return widget;
+}
+
+QString Shown(QWidget& window, const char* grid, int col, int row) {
+  auto* view = Find<QAbstractItemView>(window, grid);
+  return view->model()->index(row, col).data().toString();
+}
+
+// Closes every message box that opens while it lives and keeps their texts.
+class MessageBoxWatcher {
+public:
+  MessageBoxWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          texts_ << box->text();
+          box->done(QMessageBox::Ok);
+        }
+      }
+    });
+    timer_.start(20);
+  }
+  const QStringList& Texts() const { return texts_; }
+
+private:
+  QTimer timer_;
+  QStringList texts_;
+};
+
+// Every visible caption has the room its text needs.
+void ExpectNothingClipped(QWidget& window) {
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QStringLiteral("qt_"))) continue;
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) ||
+        qobject_cast<QGroupBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QSpinBox*>(w)) {
+      QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+               qPrintable(w->objectName() + QStringLiteral(" ") + QString::number(w->width())));
+    }
+  }
+}
+
+}  // namespace
+
+class SimulationWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void ShowsTheFormsControls() {
+    Study study(PingPongSheet());
+    SimulationWindow window(study.form);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Моделирование сети Петри"));
+    QCOMPARE(Find<QPushButton>(window, "SpeedButton1")->text(), QStringLiteral("Запуск моделирования"));
+    QVERIFY(!Find<QPushButton>(window, "Button1")->isVisible());
+    QVERIFY(!Find<QPushButton>(window, "Button2")->isVisible());
+    QVERIFY(!Find<QRadioButton>(window, "RadioButton2")->isVisible());
+    QVERIFY(Find<QRadioButton>(window, "RadioButton1")->isChecked());
+    QVERIFY(!Find<QLineEdit>(window, "Edit1")->isVisible());
+    QVERIFY(Find<QLineEdit>(window, "LabeledEdit1")->isReadOnly());
+    QCOMPARE(Find<QLineEdit>(window, "LabeledEdit2")->text(), QStringLiteral("0,003"));
+    QCOMPARE(Find<QSpinBox>(window, "SpinEdit1")->value(), 1000);
+    QCOMPARE(Shown(window, "StringGrid1", 2, 0), QStringLiteral("M1"));
+    QCOMPARE(Shown(window, "StringGrid2", 1, 0), QStringLiteral("Маркировка"));
+    QCOMPARE(Shown(window, "StringGrid2", 1, 2), QStringLiteral("0,1"));
+  }
+
+  void NothingIsClippedAtTheFontAndAtOneAndAHalfTimesIt() {
+    const QFont normal = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+      QFont font = normal;
+      font.setPointSizeF(normal.pointSizeF() * scale);
+      QApplication::setFont(font);
+      Study study(PingPongSheet());
+      study.form.Button1.Visible = study.form.Button2.Visible = study.form.RadioButton2.Visible = true;
+      SimulationWindow window(study.form);
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      ExpectNothingClipped(window);
+    }
+    QApplication::setFont(normal);
+  }
+
+  void ClicksRunTheStudyThroughTheViews() {
+    Study study(PingPongSheet());
+    SimulationWindow window(study.form);
+    MessageBoxWatcher boxes;
+    auto* spin = Find<QSpinBox>(window, "SpinEdit1");
+    spin->setValue(100);
+    QCOMPARE(study.form.SpinEdit1.Text, std::string("100"));
+
+    QTest::mouseClick(Find<QPushButton>(window, "SpeedButton1"), Qt::LeftButton);
+    QVERIFY(boxes.Texts().isEmpty());
+    QVERIFY(Find<QPushButton>(window, "Button1")->isVisible());
+    QVERIFY(Find<QPushButton>(window, "Button2")->isVisible());
+    // The token goes back and forth: M0 -> M1 and M1 -> M0, never M0 -> M0.
+    const QString there = Shown(window, "StringGrid1", 2, 1);
+    QVERIFY(there.toInt() > 0);
+    QCOMPARE(Shown(window, "StringGrid1", 1, 1), QStringLiteral("0"));
+
+    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+    auto* probabilities = Find<QRadioButton>(window, "RadioButton2");
+    QVERIFY(probabilities->isVisible());
+    QVERIFY(Find<QLineEdit>(window, "LabeledEdit1")->text() != QStringLiteral("0"));
+
+    QTest::mouseClick(probabilities, Qt::LeftButton);
+    QVERIFY(probabilities->isChecked());
+    const QString p = Shown(window, "StringGrid1", 2, 1);
+    QVERIFY2(p.startsWith(QStringLiteral("0,")), qPrintable(p));
+
+    QTest::mouseClick(Find<QRadioButton>(window, "RadioButton1"), Qt::LeftButton);
+    QCOMPARE(Shown(window, "StringGrid1", 2, 1), there);
+    QVERIFY(boxes.Texts().isEmpty());
+
+    QTest::mouseClick(Find<QPushButton>(window, "Button2"), Qt::LeftButton);
+    QVERIFY(study.graph.Visible);
+  }
+
+  void AFailingHandlerShowsItsMessage() {
+    Study study(PingPongSheet());
+    SimulationWindow window(study.form);
+    MessageBoxWatcher boxes;
+    Find<QSpinBox>(window, "SpinEdit1")->setValue(100);
+    QTest::mouseClick(Find<QPushButton>(window, "SpeedButton1"), Qt::LeftButton);
+    auto* step = Find<QLineEdit>(window, "LabeledEdit2");
+    step->clear();
+    QTest::keyClicks(step, "abc");
+    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("'abc' is not a valid floating point value")});
+    // Shown before the step failed, as the handler does first.
+    QVERIFY(Find<QRadioButton>(window, "RadioButton2")->isVisible());
+
+    // "Вероятности" without step counts: the message, and "Частоты" stays.
+    QTest::mouseClick(Find<QRadioButton>(window, "RadioButton2"), Qt::LeftButton);
+    QCOMPARE(boxes.Texts().size(), 2);
+    QVERIFY(boxes.Texts()[1].contains(QStringLiteral("\"Частоты\"")));
+    QVERIFY(Find<QRadioButton>(window, "RadioButton1")->isChecked());
+  }
+
+  void ALongRunShowsProgressAndCancelLeavesTheTables() {
+    Study study(PingPongSheet("20000"));
+    SimulationWindow window(study.form);
+    MessageBoxWatcher boxes;
+    Find<QSpinBox>(window, "SpinEdit1")->setValue(10000);
+    const StringGrid counts = study.form.StringGrid1, statistics = study.form.StringGrid2;
+
+    QString progressText;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+      auto* dialog = window.findChild<QProgressDialog*>("RunProgress");
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      progressText = dialog->labelText();
+      dialog->cancel();
+    });
+    canceller.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(Find<QPushButton>(window, "SpeedButton1"), Qt::LeftButton);
+    canceller.stop();
+
+    QCOMPARE(boxes.Texts(), QStringList{});
+    QVERIFY2(clock.elapsed() >= SimulationWindow::ProgressDelayMs, "the dialog waits before it shows");
+    QVERIFY2(progressText.startsWith(QStringLiteral("Время модели: ")), qPrintable(progressText));
+    QVERIFY(progressText.endsWith(QStringLiteral(" из 10000")));
+    QVERIFY(boxes.Texts().isEmpty());
+    QVERIFY(window.findChild<QProgressDialog*>("RunProgress") == nullptr);
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 3; ++row) {
+        QCOMPARE(study.form.StringGrid1.Cell(col, row), counts.Cell(col, row));
+        if (col < StatisticsColumns) QCOMPARE(study.form.StringGrid2.Cell(col, row), statistics.Cell(col, row));
+      }
+    QCOMPARE(Shown(window, "StringGrid1", 1, 1), QString());
+  }
+};
+
+}  // namespace petrilab
+
+QTEST_MAIN(petrilab::SimulationWindowTest)
+#include "simulation_window_test.moc"
