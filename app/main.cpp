@@ -2,9 +2,12 @@
 // window closes.
 
 #include <QApplication>
+#include <QStringList>
+#include <QTimer>
 
 #include "app/application.h"
 #include "app/desktop.h"
+#include "app/screenshots.h"
 
 int main(int argc, char* argv[]) {
   QApplication qtApplication(argc, argv);
@@ -12,6 +15,22 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(PETRILAB_VERSION));
   // Hidden windows stay alive; only closing the parameter window quits.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  // Undocumented: `--screenshots DIR` walks one study with a fixed random
+  // stream, saves the five windows into DIR and ends.
+  const QStringList arguments = QApplication::arguments();
+  const qsizetype flag = arguments.indexOf(QStringLiteral("--screenshots"));
+  if (flag >= 0 && flag + 1 < arguments.size()) {
+    petrilab::Application application(0.5);
+    petrilab::Desktop desktop(application);
+    int result = 1;
+    QTimer::singleShot(0, [&] {
+      result = petrilab::TakeScreenshots(desktop, arguments[flag + 1]) ? 0 : 1;
+      QApplication::quit();
+    });
+    QApplication::exec();
+    return result;
+  }
 
   petrilab::Application application;  // generator seeded from the clock
   petrilab::Desktop desktop(application);

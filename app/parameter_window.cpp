@@ -184,7 +184,8 @@ qt::GridTable* ParameterWindow::AddGrid(const char* name, StringGrid& grid) {
 void ParameterWindow::RunFormHandler(void (ParameterForm::*handler)()) {
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
   selectionShown_ = false;
-  qt::RunHandler(this, [this, handler] { (form_.*handler)(); });
+  ParameterForm& form = form_;
+  qt::RunHandler(this, [&form, handler] { (form.*handler)(); });
 }
 
 void ParameterWindow::RefreshControls() {

@@ -39,9 +39,13 @@ void TreeWindow::RefreshControls() {
   speedButton1_->setText(QString::fromStdString(form_.SpeedButton1.Caption));
   speedButton1_->setVisible(form_.SpeedButton1.Visible);
   stringGrid1_->Refresh();
-  // Wide enough for every column and the vertical scroll bar.
+  // Wide enough for every column and the vertical scroll bar whenever the
+  // columns change; the user may resize freely in between.
   const int width = stringGrid1_->FullSize().width() + stringGrid1_->verticalScrollBar()->sizeHint().width();
-  if (width > this->width()) resize(width, height());
+  if (width != fittedWidth_) {
+    fittedWidth_ = width;
+    resize(width, height());
+  }
 }
 
 }  // namespace petrilab

@@ -27,6 +27,7 @@ private:
   QPushButton* speedButton1_;
   qt::GridTable* stringGrid1_;
   qt::WindowBinding* binding_;
+  int fittedWidth_ = 0;
 };
 
 }  // namespace petrilab

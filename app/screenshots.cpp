@@ -1,0 +1,74 @@
+#include "app/screenshots.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+
+#include "app/desktop.h"
+#include "app/parameter_window.h"
+#include "app/picture_window.h"
+#include "tree/tree_window.h"
+
+namespace petrilab {
+
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool Click(QWidget* window, const char* name) {
+  auto* button = window ? window->findChild<QAbstractButton*>(name) : nullptr;
+  if (!button) {
+    std::fprintf(stderr, "screenshots: no button %s in %s\n", name,
+                 window ? qPrintable(window->objectName()) : "(missing window)");
+    return false;
+  }
+  button->click();
+  Settle();
+  return true;
+}
+
+bool Save(QWidget* window, const QDir& directory, const char* file) {
+  if (!window || !window->isVisible()) {
+    std::fprintf(stderr, "screenshots: window for %s is not shown\n", file);
+    return false;
+  }
+  window->raise();
+  Settle();
+  const QString path = directory.filePath(file);
+  if (!window->grab().save(path)) {
+    std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("screenshots: %s\n", qPrintable(path));
+  return true;
+}
+
+}  // namespace
+
+bool TakeScreenshots(Desktop& desktop, const QString& directory) {
+  QDir dir(directory);
+  if (!dir.mkpath(".")) {
+    std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(directory));
+    return false;
+  }
+  Settle();
+  QWidget* form1 = &desktop.Form1();
+  QWidget* form2 = &desktop.Form2();
+  QWidget* form5 = &desktop.Form5();
+  return Save(form1, dir, "form1.png") &&                                      //
+         Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&       // tree
+         Save(form2, dir, "form2.png") &&                                      //
+         Click(form1, "Button1") && Save(form5, dir, "form5.png") &&           // picture
+         Click(form1, "SpeedButton3") && Click(desktop.Form4(), "SpeedButton1") &&  // run
+         Click(desktop.Form4(), "Button1") && Click(desktop.Form4(), "RadioButton2") &&
+         Save(desktop.Form4(), dir, "form4.png") &&                            //
+         Click(desktop.Form4(), "Button2") && Click(desktop.Form8(), "Button1") &&  // graph
+         Save(desktop.Form8(), dir, "form8.png");
+}
+
+}  // namespace petrilab
