@@ -1,0 +1,6 @@
+# The command line: a thin front end over the engine, no toolkit.
+add_executable(petrilab-cli
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_output.cpp)
+target_link_libraries(petrilab-cli PRIVATE petrilab_engine CLI11::CLI11 nlohmann_json::nlohmann_json)

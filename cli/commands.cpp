@@ -1,0 +1,201 @@
+#include "cli/commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "net/load_net.h"
+#include "net/net_file.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "platform/string_grid.h"
+#include "sim/generators.h"
+#include "sim/result_views.h"
+#include "sim/simulation.h"
+#include "tree/reachability_tree.h"
+#include "tree/tree_table.h"
+
+namespace petrilab::cli {
+
+namespace {
+
+using nlohmann::ordered_json;
+using Rows = std::vector<std::vector<std::string>>;
+
+// The parameter window's four grids holding the sheet, and the net loaded
+// from them as "Закрепить Параметры" loads it.
+struct LoadedNet {
+  explicit LoadedNet(const NetSheet& sheet)
+      : marking(sheet.places, 2, 0, 1),
+        table(sheet.transitions + 1, TableRows + 1, 1, 1),
+        di(sheet.places + 1, sheet.transitions + 1, 1, 1),
+        dq(sheet.places + 1, sheet.transitions + 1, 1, 1) {
+    WriteSheetToGrids(sheet, marking, table, di, dq);
+    net.PlaceCount = sheet.places;
+    net.TransitionCount = sheet.transitions;
+    LoadNetModel({marking, table, di, dq}, net);
+  }
+
+  StringGrid marking, table, di, dq;
+  NetModel net;
+};
+
+Section TableSection(std::string title, Rows rows) {
+  return {Section::Kind::Table, {std::move(title), std::move(rows)}, {}};
+}
+
+Section LineSection(std::string caption, std::string value) {
+  return {Section::Kind::Line, {}, {std::move(caption), std::move(value)}};
+}
+
+// Cells [0, cols) x [0, rows) of a grid, row by row.
+Rows GridRows(const StringGrid& grid, int firstRow, int rows, int cols) {
+  Rows out;
+  for (int r = firstRow; r < firstRow + rows; ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < cols; ++c) row.push_back(grid.Cell(c, r));
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+ordered_json Markings(const NetModel& net, const ReachableSet& reachable) {
+  ordered_json list = ordered_json::array();
+  for (int i = 0; i <= reachable.LastMarkingIndex; ++i)
+    list.push_back(MarkingToText(net, reachable.ReachableMarkings[static_cast<std::size_t>(i)]));
+  return list;
+}
+
+ordered_json Values(const Rows& rows, std::size_t firstRow, std::size_t firstCol) {
+  ordered_json out = ordered_json::array();
+  for (std::size_t r = firstRow; r < rows.size(); ++r)
+    out.push_back(std::vector<std::string>(rows[r].begin() + static_cast<std::ptrdiff_t>(firstCol), rows[r].end()));
+  return out;
+}
+
+// All 17 digits, so that --state repeats a clock-seeded run exactly; the
+// decimal comma of every other real.
+std::string StateText(double state) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", state);
+  std::string text = buffer;
+  for (char& ch : text)
+    if (ch == '.') ch = ',';
+  return text;
+}
+
+CommandOutput Failure(const std::string& message) {
+  CommandOutput out;
+  out.error = message;
+  out.json["error"] = message;
+  return out;
+}
+
+}  // namespace
+
+NetSheet ReadNetSheet(const std::string& path) {
+  if (path.empty()) return SampleNetSheet();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw NetFileError(path + ": is a directory, not a net file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw NetFileError(path + ": cannot open: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw NetFileError(path + ": cannot read: " + std::strerror(errno));
+  try {
+    return ParseNetFile(text.str());
+  } catch (const UserError& e) {
+    throw NetFileError(path + ": " + e.what());
+  }
+}
+
+CommandOutput TreeCommand(const NetSheet& sheet) {
+  CommandOutput out;
+  try {
+    const LoadedNet loaded(sheet);
+    ReachabilityTree tree;
+    ReachableSet reachable;
+    try {
+      tree.BuildReachabilityTree(loaded.net, reachable);
+    } catch (const UserError& e) {
+      // The vertices built before the limit are shown all the same.
+      out.error = e.what();
+    }
+    Rows rows{{TreeTableHeadings.begin(), TreeTableHeadings.end()}};
+    const auto& nodes = tree.TreeList();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const auto cells = TreeRowCells(loaded.net, nodes[i], static_cast<int>(i) + 1);
+      rows.emplace_back(cells.begin(), cells.end());
+    }
+    out.json["vertices"] = Values(rows, 1, 0);
+    out.json["last_marking_index"] = reachable.LastMarkingIndex;
+    out.json["markings"] = Markings(loaded.net, reachable);
+    if (out.error) out.json["error"] = *out.error;
+    out.report.push_back(TableSection("Дерево достижимости", std::move(rows)));
+  } catch (const UserError& e) {
+    return Failure(e.what());
+  }
+  return out;
+}
+
+CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings) {
+  try {
+    const LoadedNet loaded(sheet);
+    const NetModel& net = loaded.net;
+    ReachabilityTree tree;
+    ReachableSet reachable;
+    tree.BuildReachabilityTree(net, reachable);
+
+    // "Моделирование", then "Запуск моделирования": the settings are read
+    // in the window's order, so the same field fails first.
+    StringGrid transitions(11, 11, 1, 1), statistics(StatisticsColumns, MinStatisticsRows, 1, 1),
+        steps(MinStepColumns, 2, 0, 1);
+    PrepareSimulationTables(net, reachable, transitions, statistics);
+    const double endTime = StrToFloat(settings.time);
+    const double modelStep = StrToFloat(settings.step);
+    const ParameterTable parameters = ReadTransitionParameters(loaded.table, net.TransitionCount);
+    Generators generators;
+    generators.UniformState = settings.uniformState;
+    Simulation simulation(generators);
+    simulation.Run(net, reachable, parameters, endTime, modelStep);
+    WriteTransitionCounts(simulation.Result(), transitions);
+    WriteStatistics(simulation.Result(), statistics);
+
+    const int n = reachable.LastMarkingIndex + 1;
+    const Rows counts = GridRows(transitions, 0, n + 1, n + 1);
+    const Rows stats = GridRows(statistics, 0, n + 1, StatisticsColumns);
+    // "Частоты", then "Вероятности".
+    const std::string computedTime = ComputeStepCounts(settings.step, statistics, n, steps);
+    ComputeTransitionProbabilities(steps, n, transitions);
+    const Rows stepRows = GridRows(steps, 0, 2, n);
+    const Rows probabilities = GridRows(transitions, 0, n + 1, n + 1);
+
+    CommandOutput out;
+    out.json["last_marking_index"] = reachable.LastMarkingIndex;
+    out.json["markings"] = Markings(net, reachable);
+    out.json["transition_counts"] = Values(counts, 1, 1);
+    out.json["statistics"] = Values(stats, 1, 0);
+    out.json["steps"] = stepRows[1];
+    out.json["computed_time"] = computedTime;
+    out.json["probabilities"] = Values(probabilities, 1, 1);
+
+    out.report.push_back(LineSection("Задаваемое время", settings.time));
+    out.report.push_back(LineSection("Шаг моделирования", settings.step));
+    out.report.push_back(LineSection("Начальное состояние генератора", StateText(settings.uniformState)));
+    out.report.push_back(TableSection("Частоты", counts));
+    out.report.push_back(TableSection("Статистика моделирования по вершинам", stats));
+    out.report.push_back(TableSection("Число шагов в маркировках", stepRows));
+    out.report.push_back(LineSection("Время (подсчитанное)", computedTime));
+    out.report.push_back(TableSection("Вероятности", probabilities));
+    return out;
+  } catch (const UserError& e) {
+    return Failure(e.what());
+  }
+}
+
+std::string SampleCommand() { return NetSheetToJson(SampleNetSheet()); }
+
+}  // namespace petrilab::cli

@@ -1,0 +1,52 @@
+#pragma once
+// The three commands of petrilab-cli over the engine: the same steps and
+// the same cell texts as the windows, without the windows.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/table_output.h"
+#include "net/net_sheet.h"
+
+namespace petrilab::cli {
+
+// A net file that cannot be read or is not a net file: bad input to the
+// program rather than a failed study. The message names the file.
+class NetFileError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The sheet of the net file at path, or the built-in sample net when path
+// is empty.
+NetSheet ReadNetSheet(const std::string& path);
+
+// What a command gives: the tables for text and CSV, the document for JSON,
+// and the message of a failure. A failed tree build still gives the
+// vertices built so far.
+struct CommandOutput {
+  Report report;
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  std::optional<std::string> error;
+};
+
+// The tree table of the net: seven columns, the window's cell texts.
+CommandOutput TreeCommand(const NetSheet& sheet);
+
+struct SimulateSettings {
+  std::string time = "1000";  // the text of "Задаваемое время"
+  std::string step = "0,003";  // the text of "Шаг моделирования"
+  double uniformState = 0;    // the generator's state at the start of the run
+};
+
+// Builds the tree, runs the simulation, then "Частоты" and "Вероятности".
+// Any failure of the study leaves only the message (error set, no tables).
+CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings);
+
+// The sample net as a net file.
+std::string SampleCommand();
+
+}  // namespace petrilab::cli
