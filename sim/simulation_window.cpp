@@ -170,7 +170,9 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
           [this] { qt::RunHandler(this, [this] { form_.CheckRadioButton1(); }); });
   connect(radioButton2_, &QRadioButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.CheckRadioButton2(); }); });
-  connect(labeledEdit2_, &QLineEdit::textEdited, this,
+  // Typed or set by code, the text reaches the form at once, so a handler
+  // always reads what the edit shows.
+  connect(labeledEdit2_, &QLineEdit::textChanged, this,
           [this](const QString& text) { form_.LabeledEdit2.Text = text.toStdString(); });
   connect(spinEdit1_, &QSpinBox::valueChanged, this, [this](int value) { form_.SpinEdit1.Text = IntToStr(value); });
 
