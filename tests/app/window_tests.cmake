@@ -2,3 +2,10 @@
 petrilab_test(sample_picture_tests ${CMAKE_CURRENT_LIST_DIR}/sample_picture_test.cpp)
 target_compile_definitions(sample_picture_tests PRIVATE
   PETRILAB_SAMPLE_PICTURE="${PROJECT_SOURCE_DIR}/assets/sample_net.svg")
+
+# The road of one study through the real windows, on the offscreen platform.
+add_executable(app_window_tests ${CMAKE_CURRENT_LIST_DIR}/end_to_end_test.cpp)
+set_target_properties(app_window_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(app_window_tests PRIVATE petrilab_app_window Qt6::Test)
+add_test(NAME app_window_tests COMMAND app_window_tests)
+set_tests_properties(app_window_tests PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
