@@ -60,15 +60,16 @@ bool TakeScreenshots(Desktop& desktop, const QString& directory) {
   QWidget* form1 = &desktop.Form1();
   QWidget* form2 = &desktop.Form2();
   QWidget* form5 = &desktop.Form5();
-  return Save(form1, dir, "form1.png") &&                                      //
-         Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&       // tree
+  return Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&       // tree
          Save(form2, dir, "form2.png") &&                                      //
          Click(form1, "Button1") && Save(form5, dir, "form5.png") &&           // picture
          Click(form1, "SpeedButton3") && Click(desktop.Form4(), "SpeedButton1") &&  // run
          Click(desktop.Form4(), "Button1") && Click(desktop.Form4(), "RadioButton2") &&
          Save(desktop.Form4(), dir, "form4.png") &&                            //
          Click(desktop.Form4(), "Button2") && Click(desktop.Form8(), "Button1") &&  // graph
-         Save(desktop.Form8(), dir, "form8.png");
+         Save(desktop.Form8(), dir, "form8.png") &&
+         // Last, with every button of the road revealed.
+         Save(form1, dir, "form1.png");
 }
 
 }  // namespace petrilab
