@@ -1,0 +1,86 @@
+# End-to-end tests of petrilab-cli on examples/: exit status, standard
+# output and standard error against tests/cli/golden/. How to regenerate the
+# golden files: see run_golden.cmake.
+
+set(PETRILAB_GOLDEN_DIR ${CMAKE_CURRENT_LIST_DIR}/golden)
+
+# petrilab_cli_golden(<case> <exit status> [OUT <file>] ARGS <arguments>...)
+function(petrilab_cli_golden name status)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "OUT" "ARGS")
+  set(out_arg "")
+  if(arg_OUT)
+    set(out_arg "-DOUT=${arg_OUT}")
+  endif()
+  # "|" between the arguments: a list would be split on its way to the script.
+  string(REPLACE ";" "|" args "${arg_ARGS}")
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND}
+      -DCLI=$<TARGET_FILE:petrilab-cli> -DWORKDIR=${PROJECT_SOURCE_DIR} -DGOLDEN=${PETRILAB_GOLDEN_DIR}
+      -DNAME=${name} -DEXIT=${status} ${out_arg} "-DARGS=${args}"
+      -P ${CMAKE_CURRENT_LIST_DIR}/run_golden.cmake
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+set(sample examples/sample.json)
+set(exponential examples/pingpong_exponential.json)
+set(erlang examples/pingpong_erlang.json)
+set(errors examples/errors)
+
+# The tree table: the sample's 55 vertices in every format, the edge-case
+# nets, and the net that fills the limits (99 vertices, 49 markings).
+petrilab_cli_golden(tree_sample_text 0 ARGS tree)
+petrilab_cli_golden(tree_sample_csv 0 ARGS tree --net ${sample} --format csv)
+petrilab_cli_golden(tree_sample_json 0 ARGS tree --format json)
+petrilab_cli_golden(tree_unbounded 0 ARGS tree --net examples/unbounded.json)
+petrilab_cli_golden(tree_dead_end_json 0 ARGS tree --net examples/dead_end.json --format json)
+petrilab_cli_golden(tree_limits 0 ARGS tree --net examples/limits.json)
+
+# A whole study: counts, statistics, steps, computed time, probabilities.
+# The ping-pongs run 10 time units (some 200 000 firings), enough to show
+# both delay laws without slowing the sanitizer build down.
+petrilab_cli_golden(simulate_sample_text 0 ARGS simulate --state 0.5)
+petrilab_cli_golden(simulate_sample_json 0 ARGS simulate --net ${sample} --state 0,5 --format json)
+petrilab_cli_golden(simulate_sample_csv 0 ARGS simulate --state 0.5 --format csv)
+petrilab_cli_golden(simulate_sample_seed 0 ARGS simulate --seed 2026 --time 200 --step 0,01 --format json)
+petrilab_cli_golden(simulate_exponential_text 0 ARGS simulate --net ${exponential} --time 10 --state 0.5)
+petrilab_cli_golden(simulate_exponential_json 0 ARGS simulate --net ${exponential} --time 10 --state 0.5 --format json)
+petrilab_cli_golden(simulate_erlang_text 0 ARGS simulate --net ${erlang} --time 10 --state 0.5)
+petrilab_cli_golden(simulate_erlang_json 0 ARGS simulate --net ${erlang} --time 10 --state 0.5 --format json)
+petrilab_cli_golden(simulate_dead_end 0 ARGS simulate --net examples/dead_end.json --state 0.5)
+petrilab_cli_golden(simulate_limits_json 0 ARGS simulate --net examples/limits.json --state 0.25 --format json)
+
+# The sample as a net file is examples/sample.json itself.
+petrilab_cli_golden(sample 0 OUT ${PROJECT_SOURCE_DIR}/${sample} ARGS sample)
+
+# A failed study: exit 1, the message on stderr, or {"error": ...} on stdout
+# with json. A tree that breaks a limit still prints what it built.
+petrilab_cli_golden(tree_over_100_vertices 1 ARGS tree --net ${errors}/tree_over_100_vertices.json --format csv)
+petrilab_cli_golden(tree_over_51_markings_json 1 ARGS tree --net ${errors}/over_51_markings.json --format json)
+petrilab_cli_golden(tree_endless_instant_closure 1 ARGS tree --net ${errors}/endless_instant_closure.json)
+petrilab_cli_golden(tree_bad_instant_cell 1 ARGS tree --net ${errors}/bad_instant_cell.json)
+petrilab_cli_golden(simulate_tree_over_100_vertices 1 ARGS simulate --net ${errors}/tree_over_100_vertices.json --state 0.5)
+petrilab_cli_golden(simulate_endless_instant_closure_json 1
+  ARGS simulate --net ${errors}/endless_instant_closure.json --state 0.5 --format json)
+petrilab_cli_golden(simulate_unnumbered_marking 1 ARGS simulate --net examples/unbounded.json --state 0.5)
+petrilab_cli_golden(simulate_bad_lambda_cell 1 ARGS simulate --net ${errors}/bad_lambda_cell.json --state 0.5)
+petrilab_cli_golden(simulate_empty_lambda_json 1 ARGS simulate --net ${errors}/empty_lambda.json --state 0.5 --format json)
+petrilab_cli_golden(simulate_negative_g 1 ARGS simulate --net ${errors}/negative_g.json --state 0.5)
+petrilab_cli_golden(simulate_erlang_order_over_1000 1 ARGS simulate --net ${errors}/erlang_order_over_1000.json --state 0.5)
+petrilab_cli_golden(simulate_conflict_shares_zero 1 ARGS simulate --net ${errors}/conflict_shares_zero.json --state 0.5)
+petrilab_cli_golden(simulate_conflict_draws_miss 1 ARGS simulate --net ${errors}/conflict_draws_miss.json --state 0.5)
+petrilab_cli_golden(simulate_time_not_a_number 1 ARGS simulate --time 1000.0.0 --state 0.5)
+petrilab_cli_golden(simulate_step_not_a_number_json 1 ARGS simulate --step abc --state 0.5 --format json)
+petrilab_cli_golden(simulate_time_zero 1 ARGS simulate --time 0 --state 0.5)
+
+# Bad usage and net files that are not net files: exit 2, nothing on stdout.
+petrilab_cli_golden(usage_no_command 2 ARGS)
+petrilab_cli_golden(usage_unknown_option 2 ARGS tree --depth 3)
+petrilab_cli_golden(usage_bad_format 2 ARGS tree --format xml)
+petrilab_cli_golden(usage_seed_and_state 2 ARGS simulate --seed 1 --state 0.5)
+petrilab_cli_golden(usage_state_out_of_range 2 ARGS simulate --state 1)
+petrilab_cli_golden(usage_state_not_a_number 2 ARGS simulate --state x)
+petrilab_cli_golden(file_missing 2 ARGS tree --net examples/no_such_net.json)
+petrilab_cli_golden(file_is_directory 2 ARGS simulate --net examples --format json)
+petrilab_cli_golden(file_syntax_error 2 ARGS tree --net ${errors}/syntax_error.json)
+petrilab_cli_golden(file_schema_error 2 ARGS simulate --net ${errors}/schema_error.json --state 0.5)
+petrilab_cli_golden(file_schema_places_over_20 2 ARGS tree --net ${errors}/schema_places_over_20.json --format json)
