@@ -4,6 +4,7 @@
 // from the same generator state.
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -107,6 +108,8 @@ private slots:
   void aBadCellShowsItsErrorSelectsItAndKeepsTheNet_data();
   void aBadCellShowsItsErrorSelectsItAndKeepsTheNet();
   void anEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables();
+  void newCountsReshapeTheGridsOrAreRefusedWhole_data();
+  void newCountsReshapeTheGridsOrAreRefusedWhole();
   void closingAWindowHidesItAndShowingRaisesItAgain();
 };
 
@@ -242,6 +245,65 @@ void EndToEndTest::anEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables() {
   QCOMPARE(box.text, QString("Floating point division by zero"));
   ExpectShows(GridOf(form4, "StringGrid1"), counts);
   ExpectShows(GridOf(form4, "StringGrid2"), statistics);
+}
+
+void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole_data() {
+  QTest::addColumn<QString>("places");
+  QTest::addColumn<QString>("transitions");
+  QTest::addColumn<QString>("message");  // empty: accepted
+  QTest::newRow("12 places") << "12" << "11" << "";
+  QTest::newRow("5 places, 20 transitions") << "5" << "20" << "";
+  QTest::newRow("21 places") << "21" << "11" << "Количество мест и переходов должно быть от 1 до 20";
+  QTest::newRow("0 transitions") << "11" << "0" << "Количество мест и переходов должно быть от 1 до 20";
+  QTest::newRow("not a number") << "11" << "x" << "'x' is not a valid integer value";
+}
+
+void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {
+  QFETCH(QString, places);
+  QFETCH(QString, transitions);
+  QFETCH(QString, message);
+  Session s;
+  auto* placesEdit = s.form1->findChild<QLineEdit*>("LabeledEdit1");
+  auto* transitionsEdit = s.form1->findChild<QLineEdit*>("LabeledEdit2");
+  QVERIFY(placesEdit && transitionsEdit);
+  placesEdit->selectAll();
+  QTest::keyClicks(placesEdit, places);
+  transitionsEdit->selectAll();
+  QTest::keyClicks(transitionsEdit, transitions);
+  QCOMPARE(s.app.Form1.LabeledEdit1.Text, places.toStdString());
+  QTableView* di = GridOf(s.form1, "StringGrid3");
+  QTableView* marking = GridOf(s.form1, "StringGrid1");
+
+  const BoxSeen box = ClickExpectingBox(ButtonOf(s.form1, "SpeedButton4"));
+  if (!message.isEmpty()) {
+    QVERIFY(box.shown);
+    QCOMPARE(box.text, message);
+    QCOMPARE(s.app.study.Net.PlaceCount, 11);
+    QCOMPARE(s.app.study.Net.TransitionCount, 11);
+    QCOMPARE(di->model()->columnCount(), 12);
+    QCOMPARE(di->model()->rowCount(), 12);
+    return;
+  }
+  QVERIFY(!box.shown);
+  const int n = places.toInt();
+  const int m = transitions.toInt();
+  QCOMPARE(s.app.study.Net.PlaceCount, n);
+  QCOMPARE(marking->model()->columnCount(), n);
+  QCOMPARE(di->model()->columnCount(), n + 1);
+  QCOMPARE(di->model()->rowCount(), m + 1);
+  QCOMPARE(Shown(di, n, 0), QString("P%1").arg(n));
+  QCOMPARE(Shown(di, 0, m), QString("T%1").arg(m));
+  // No scroll bars: the grid is as large as its cells, all of them in view.
+  QVERIFY(di->horizontalHeader()->length() <= di->viewport()->width());
+  QVERIFY(di->verticalHeader()->length() <= di->viewport()->height());
+  if (n > 11) {
+    // The new column is empty: fixing the net fails on its first cell.
+    const BoxSeen load = ClickExpectingBox(ButtonOf(s.form1, "SpeedButton5"));
+    QVERIFY(load.shown);
+    QCOMPARE(load.text, QString("'' is not a valid integer value"));
+    QCOMPARE(marking->currentIndex().column(), 11);
+    QCOMPARE(marking->currentIndex().row(), 1);
+  }
 }
 
 void EndToEndTest::closingAWindowHidesItAndShowingRaisesItAgain() {
