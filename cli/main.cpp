@@ -64,7 +64,8 @@ double ParseState(const std::string& text) {
 }
 
 void AddNetAndFormat(CLI::App* command, std::string& net, std::string& format) {
-  command->add_option("--net", net, "net file (JSON); without it the built-in sample net");
+  command->add_option("--net", net, "net file (JSON); without it the built-in sample net")
+      ->check(CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE"));
   command->add_option("--format", format, "output format")
       ->check(CLI::IsMember({"text", "csv", "json"}))
       ->capture_default_str();
