@@ -1,6 +1,5 @@
 #include "sim/calendar.h"
 
-#include <cassert>
 #include <limits>
 #include <string>
 #include <utility>
@@ -51,22 +50,60 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   ModelStep = modelStep;
   calendarCount_ = 0;
   pendingCount_ = 0;
+  scheduled_ = {};
+  groupScheduled_ = {};
+  groupMembers_ = {};
+  heldBack_ = 0;
+  anyCollisionGroup_ = false;
+  // Conflict group values, 0 included, numbered in order of first use.
+  std::array<std::int32_t, MaxTransitions> values{};
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const TransitionParameters& p = parameters[i];
+    std::size_t g = 0;
+    while (g < distinct && values[g] != p.ConflictGroup) ++g;
+    if (g == distinct) values[distinct++] = p.ConflictGroup;
+    groupOf_[i] = static_cast<std::uint8_t>(g);
+    groupMembers_[g] |= TransitionMask{1} << i;
+    if (p.CollisionGroup != 0) anyCollisionGroup_ = true;
+    laws_[i] = {p.Lambda, p.G, PlanDelay(p.Lambda, p.G, static_cast<int>(i) + 1)};
+  }
 }
 
-CalendarEvent EventCalendar::TakeFirstEvent() {
-  assert(calendarCount_ > 0);
-  const CalendarEvent first = At(1);
-  for (int i = 2; i <= calendarCount_; ++i) At(i - 1) = At(i);
-  --calendarCount_;
-  return first;
+void EventCalendar::Scheduled(int t) {
+  ++scheduled_[Slot(t)];
+  const std::size_t g = groupOf_[Slot(t)];
+  if (groupScheduled_[g]++ == 0) heldBack_ |= groupMembers_[g];
 }
 
 void EventCalendar::InsertEvent(const CalendarEvent& e) {
   assert(calendarCount_ < CalendarCapacity);
   ++calendarCount_;
   At(calendarCount_) = e;
-  ResolveCollisions();
-  SortByTime();
+  if (e.Kind == FiringEvent) Scheduled(e.Transition);
+  // Every insertion leaves the calendar sorted and free of collisions, so
+  // only a pair with the new event can collide, and without a collision
+  // the complete bubble passes come down to moving the new event forward
+  // past the events of strictly greater time.
+  if (CollidesWithLast()) {
+    ResolveCollisions();
+    SortByTime();
+    return;
+  }
+  for (int j = calendarCount_ - 1; j >= 1 && At(j).Time > At(j + 1).Time; --j) std::swap(At(j), At(j + 1));
+}
+
+bool EventCalendar::CollidesWithLast() const {
+  if (!anyCollisionGroup_) return false;
+  const CalendarEvent& e = Event(calendarCount_);
+  if (e.Kind != FiringEvent) return false;
+  const std::int32_t g = Params(e.Transition).CollisionGroup;
+  if (g == 0) return false;
+  for (int i = 1; i < calendarCount_; ++i) {
+    const CalendarEvent& a = Event(i);
+    if (a.Kind == FiringEvent && a.Time == e.Time && Params(a.Transition).CollisionGroup == g) return true;
+  }
+  return false;
 }
 
 void EventCalendar::SortByTime() {
@@ -126,25 +163,6 @@ void EventCalendar::ResolveCollisions() {
   }
 }
 
-bool EventCalendar::IsTransitionScheduled(int t) const {
-  for (int i = 1; i <= calendarCount_; ++i)
-    if (Event(i).Kind == FiringEvent && Event(i).Transition == t) return true;
-  return false;
-}
-
-bool EventCalendar::IsConflictGroupScheduled(int t) const {
-  const std::int32_t group = Params(t).ConflictGroup;
-  for (int i = 1; i <= calendarCount_; ++i)
-    if (Event(i).Kind == FiringEvent && Params(Event(i).Transition).ConflictGroup == group) return true;
-  return false;
-}
-
-void EventCalendar::AppendPending(const TransitionParameters& r) {
-  assert(pendingCount_ < MaxTransitions);
-  ++pendingCount_;
-  PendingAt(pendingCount_) = r;
-}
-
 TransitionParameters EventCalendar::TakeFirstPending() {
   assert(pendingCount_ > 0);
   const TransitionParameters first = PendingAt(1);
@@ -176,7 +194,8 @@ void EventCalendar::ResolveConflicts() {
         total = static_cast<double>(static_cast<long double>(total) + Pending(i).ConflictInterval);
     if (total <= 0) ThrowConflictShares(c);
 
-    // A draw that hits no member is drawn again.
+    // A draw that hits no member is drawn again. Shares with a positive sum
+    // cover [0, min(sum, 1)), so this ends unless the sum is tiny.
     std::int32_t winner = 0;
     bool haveWinner = false;
     for (int draws = 0; !haveWinner; ++draws) {
@@ -212,12 +231,17 @@ void EventCalendar::ResolveConflicts() {
 
 void EventCalendar::SchedulePending() {
   assert(pendingCount_ > 0);
-  do {
-    const TransitionParameters r = TakeFirstPending();
-    const double d = generators_.RandomDelay(r.Lambda, r.G, r.Number);
+  // The list is drained from the front; each insertion settles collisions
+  // before the next delay is drawn.
+  for (int i = 1; i <= pendingCount_; ++i) {
+    const TransitionParameters& r = Pending(i);
+    PlannedLaw& planned = laws_[Slot(r.Number)];
+    if (planned.lambda != r.Lambda || planned.g != r.G) planned = {r.Lambda, r.G, PlanDelay(r.Lambda, r.G, r.Number)};
+    const double d = generators_.RandomDelay(planned.law);
     const double time = StoreTime(static_cast<long double>(CurrentTime) + d);
     InsertEvent({time, FiringEvent, r.Number});
-  } while (pendingCount_ > 0);
+  }
+  pendingCount_ = 0;
 }
 
 }  // namespace petrilab

@@ -3,6 +3,7 @@
 // settle conflicts and collisions.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "net/limits.h"
@@ -34,6 +35,9 @@ struct TransitionParameters {
 // Entry t-1 describes transition t.
 using ParameterTable = std::array<TransitionParameters, MaxTransitions>;
 
+// Bit t-1 stands for transition t.
+using TransitionMask = std::uint32_t;
+
 // The future events of a run in time order, and the transitions that a
 // marking change has just enabled and that wait for their firing time.
 // Positions are 1-based as in the draws' descriptions; both queues are
@@ -42,11 +46,19 @@ class EventCalendar {
 public:
   explicit EventCalendar(Generators& generators) : generators_(generators) {}
 
-  // Empties both queues and fixes the table and the collision step of a run.
+  // Empties both queues and fixes the table and the collision step of a
+  // run; the table must stay unchanged until the next Reset.
   void Reset(const ParameterTable& parameters, double modelStep);
 
   // Removes and returns entry 1; the calendar must not be empty.
-  CalendarEvent TakeFirstEvent();
+  CalendarEvent TakeFirstEvent() {
+    assert(calendarCount_ > 0);
+    const CalendarEvent first = events_[0];
+    for (int i = 1; i < calendarCount_; ++i) events_[static_cast<std::size_t>(i - 1)] = events_[static_cast<std::size_t>(i)];
+    --calendarCount_;
+    if (first.Kind == FiringEvent) Unscheduled(first.Transition);
+    return first;
+  }
   // Appends e, settles collisions, then restores time order; events of
   // equal time keep their order, so e goes behind those already there.
   void InsertEvent(const CalendarEvent& e);
@@ -55,18 +67,27 @@ public:
   bool FindCollision(std::int32_t& group) const;
   // Draws a winner among all firing events of a colliding group (whatever
   // their time) and postpones every other member by ModelStep, until no
-  // collision is left. At most MaxDrawRepetitions draws per call.
+  // collision is left. A first draw that hits no member is drawn again; at
+  // most MaxDrawRepetitions draws per call.
   void ResolveCollisions();
-  bool IsTransitionScheduled(int t) const;
+  bool IsTransitionScheduled(int t) const { return scheduled_[Slot(t)] != 0; }
   // A firing event of a transition with the same ConflictGroup as t, 0
   // compared like any other value.
-  bool IsConflictGroupScheduled(int t) const;
+  bool IsConflictGroupScheduled(int t) const { return groupScheduled_[groupOf_[Slot(t)]] != 0; }
+  // The transitions for which IsConflictGroupScheduled holds (and so
+  // IsTransitionScheduled too, a transition sharing its own group).
+  TransitionMask HeldBack() const { return heldBack_; }
 
-  void AppendPending(const TransitionParameters& r);
+  void AppendPending(const TransitionParameters& r) {
+    assert(pendingCount_ < MaxTransitions);
+    pending_[static_cast<std::size_t>(pendingCount_++)] = r;
+  }
   TransitionParameters TakeFirstPending();
   // The last pair of pending records sharing a non-zero ConflictGroup.
   bool FindConflict(std::int32_t& group) const;
-  // Keeps one drawn winner of every conflicting group, appended last.
+  // Keeps one drawn winner of every conflicting group, appended last. A
+  // draw that hits no member is drawn again; members whose shares add up
+  // to 0 or less fail, and so does a group missed MaxDrawRepetitions times.
   void ResolveConflicts();
   // Gives every pending transition, in list order, the firing time
   // CurrentTime + RandomDelay; the list must not be empty.
@@ -81,10 +102,21 @@ public:
   double ModelStep = 0;
 
 private:
-  const TransitionParameters& Params(int t) const { return (*parameters_)[static_cast<std::size_t>(t - 1)]; }
+  static std::size_t Slot(int t) {
+    assert(t >= 1 && t <= MaxTransitions);
+    return static_cast<std::size_t>(t - 1);
+  }
+  const TransitionParameters& Params(int t) const { return (*parameters_)[Slot(t)]; }
   CalendarEvent& At(int i) { return events_[static_cast<std::size_t>(i - 1)]; }
   TransitionParameters& PendingAt(int i) { return pending_[static_cast<std::size_t>(i - 1)]; }
+  bool CollidesWithLast() const;
   void SortByTime();
+  void Scheduled(int t);
+  void Unscheduled(int t) {
+    --scheduled_[Slot(t)];
+    const std::size_t g = groupOf_[Slot(t)];
+    if (--groupScheduled_[g] == 0) heldBack_ &= ~groupMembers_[g];
+  }
 
   Generators& generators_;
   const ParameterTable* parameters_ = nullptr;
@@ -92,6 +124,21 @@ private:
   int calendarCount_ = 0;
   std::array<TransitionParameters, MaxTransitions> pending_{};
   int pendingCount_ = 0;
+
+  // Bookkeeping that answers the scans of the calendar without scanning:
+  // firing events per transition and per conflict group (groups numbered
+  // densely per run), and the delay law of every transition.
+  std::array<std::int32_t, MaxTransitions> scheduled_{};
+  std::array<std::uint8_t, MaxTransitions> groupOf_{};
+  std::array<std::int32_t, MaxTransitions> groupScheduled_{};
+  std::array<TransitionMask, MaxTransitions> groupMembers_{};
+  TransitionMask heldBack_ = 0;
+  bool anyCollisionGroup_ = false;
+  struct PlannedLaw {
+    double lambda = 0, g = 0;  // what law was planned from
+    DelayLaw law;
+  };
+  std::array<PlannedLaw, MaxTransitions> laws_{};
 };
 
 }  // namespace petrilab

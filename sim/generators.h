@@ -4,8 +4,33 @@
 // one stream, so how many uniform values each call takes is behaviour.
 
 #include <cstdint>
+#include <string>
 
 namespace petrilab {
+
+// The law a transition's (lambda, g) selects, with the constants of its
+// arithmetic worked out once: every quotient that does not depend on a draw
+// gives the same bits whenever it is taken. Faults are kept as flags and
+// raised where the arithmetic would meet them, so a run fails after the
+// same draws as the plain arithmetic.
+struct DelayLaw {
+  enum class Kind { Exponential, Erlang, HyperExponential, ErlangThenUniform, Invalid };
+  Kind kind = Kind::Invalid;
+  int order = 0;               // Erlang: the number of values drawn (Round(1/g), 0 when not positive)
+  long double scale = 0;       // -(1/lambda); Erlang: -1/(order * lambda)
+  bool zeroDivide = false;     // the scale divides by zero (after the draws)
+  bool zeroDivideFirst = false;  // g = 0: Round(1/g) divides by zero before any draw
+  double p = 0;                // hyperexponential: branch probability
+  long double slowScale = 0;   // -(1/r1), taken when the second value is below p
+  long double fastScale = 0;   // -(1/r2)
+  bool slowZero = false, fastZero = false;
+  long double uniformScale = 0;  // 2/lambda of the uniform law
+  std::string error;           // refused before anything is drawn (negative value, order above 1000)
+};
+
+// The law and constants RandomDelay(lambda, g, transition) uses. May throw
+// the overflow fault of a hyperexponential rate beyond the double range.
+DelayLaw PlanDelay(double lambda, double g, int transition);
 
 class Generators {
 public:
@@ -26,8 +51,18 @@ public:
   // order above MaxErlangOrder; a zero lambda or g is the platform's
   // division by zero.
   double RandomDelay(double lambda, double g, int transition);
+  // The same draw from a law planned once.
+  double RandomDelay(const DelayLaw& law);
 
   double UniformState = 0;  // the value last returned by RandomUniform
+
+private:
+  // UniformState as a multiple of 2^-56 (every state after the first step
+  // is one), valid while UniformState still equals gridShadow_.
+  bool OnGrid();
+  double NextOnGrid();
+  std::uint64_t gridState_ = 0;
+  double gridShadow_ = -1;
 };
 
 // One value in [0, 1) from a clock-seeded generator: the state a program
@@ -47,5 +82,11 @@ double UniformStepPlain(double state);
 double UniformStepFast(double state);
 long double LogPlain(double u);  // u > 0
 long double LogFast(double u);   // u > 0
+// ln(u) for 0 < u <= 1 from a table and a short series in extended
+// precision, with a half-width w such that LogFast(u) lies in
+// [estimate - w, estimate + w]. The draws take the estimate when the value
+// they store comes out the same at both ends of that interval, and the
+// exact logarithm otherwise. w is infinite where no estimate is made.
+long double LogEstimate(double u, long double& w);
 
 }  // namespace petrilab

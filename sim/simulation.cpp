@@ -1,5 +1,6 @@
 #include "sim/simulation.h"
 
+#include <bit>
 #include <cassert>
 #include <string>
 
@@ -36,6 +37,7 @@ ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionC
 void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                      double endTime, double modelStep, const RunProgress& progress) {
   assert(reachable.LastMarkingIndex >= 0 && reachable.LastMarkingIndex < MaxMarkings);
+  assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
   net_ = &net;
   reachable_ = &reachable;
   parameters_ = &parameters;
@@ -44,6 +46,10 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   work_ = SimulationResult{};
   work_.LastMarkingIndex = last;
   leaveTimes_ = {};
+  for (int k = 0; k <= last; ++k) {
+    enabled_[static_cast<std::size_t>(k)] = EnabledMask(reachable.ReachableMarkings[static_cast<std::size_t>(k)]);
+    steps_[static_cast<std::size_t>(k)].fill(Step{});
+  }
 
   stopRequested_ = false;
   calendar_.Reset(parameters, modelStep);
@@ -51,33 +57,69 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   calendar_.InsertEvent({endTime, EndEvent, 0});
   calendar_.CurrentTime = 0;
   currentMarking_ = net.InitialMarking;
+  currentIndex_ = kNotLookedUp;
 
-  std::int64_t events = 0;
+  // The callback is called before events number ProgressInterval,
+  // 2 ProgressInterval, ...
+  std::int64_t untilProgress = ProgressInterval;
   do {
-    if (++events % ProgressInterval == 0 && progress && !progress(calendar_.CurrentTime))
-      throw UserError(kRunStoppedMessage);
+    if (--untilProgress == 0) {
+      untilProgress = ProgressInterval;
+      if (progress && !progress(calendar_.CurrentTime)) throw UserError(kRunStoppedMessage);
+    }
     const CalendarEvent e = calendar_.TakeFirstEvent();
     switch (e.Kind) {
-      case StartEvent:
-        nextMarking_ = currentMarking_;
+      case StartEvent: {
+        Marking m = currentIndex_ >= 0 ? reachable.ReachableMarkings[static_cast<std::size_t>(currentIndex_)]
+                                       : currentMarking_;
         previousTime_ = calendar_.CurrentTime;
         calendar_.CurrentTime = e.Time;
-        SettleMarking();
-        currentMarking_ = nextMarking_;
+        int index = kNotNumbered;
+        if (Settle(m, index)) stopRequested_ = true;
+        currentIndex_ = index;
+        currentMarking_ = m;
         break;
-      case FiringEvent:
-        nextMarking_ = currentMarking_;
-        // A transition disabled since it was scheduled is dropped: clock,
-        // marking and statistics stay.
-        if (TransitionEnabled(net, nextMarking_, e.Transition)) {
+      }
+      case FiringEvent: {
+        const int t = e.Transition;
+        const int a = currentIndex_;
+        if (a >= 0) {
+          // A transition disabled since it was scheduled is dropped: clock,
+          // marking and statistics stay.
+          if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) == 0) break;
           previousTime_ = calendar_.CurrentTime;
           calendar_.CurrentTime = e.Time;
-          nextMarking_ = FireTransition(net, nextMarking_, e.Transition);
-          SettleMarking();
-          RecordTransition();
-          currentMarking_ = nextMarking_;
+          Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
+          if (!step.known) {
+            Marking m = FireTransition(net, reachable.ReachableMarkings[static_cast<std::size_t>(a)], t);
+            int index = kNotNumbered;
+            const bool dead = Settle(m, index);
+            if (dead) stopRequested_ = true;
+            // A marking without a number fails here, after the same draws.
+            RecordTransition(a, index, m);
+            step = {static_cast<std::int16_t>(index), dead, true};
+            currentIndex_ = index;
+            break;
+          }
+          if (step.dead)
+            stopRequested_ = true;
+          else
+            SchedulePendingFrom(enabled_[static_cast<std::size_t>(step.next)]);
+          RecordTransition(a, step.next, currentMarking_);
+          currentIndex_ = step.next;
+        } else {
+          if (!TransitionEnabled(net, currentMarking_, t)) break;
+          previousTime_ = calendar_.CurrentTime;
+          calendar_.CurrentTime = e.Time;
+          Marking m = FireTransition(net, currentMarking_, t);
+          int index = kNotNumbered;
+          if (Settle(m, index)) stopRequested_ = true;
+          RecordTransition(a, index, m);
+          currentIndex_ = index;
+          currentMarking_ = m;
         }
         break;
+      }
       case EndEvent:
         calendar_.CurrentTime = e.Time;
         stopRequested_ = true;
@@ -100,26 +142,39 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   result_ = work_;
 }
 
-void Simulation::SettleMarking() {
+TransitionMask Simulation::EnabledMask(const Marking& m) const {
+  TransitionMask mask = 0;
+  for (int t = 1; t <= net_->TransitionCount; ++t)
+    if (TransitionEnabled(*net_, m, t)) mask |= TransitionMask{1} << (t - 1);
+  return mask;
+}
+
+bool Simulation::Settle(Marking& m, int& index) {
   const NetModel& net = *net_;
-  if (MarkingIsDead(net, nextMarking_)) {
-    stopRequested_ = true;
-    return;
+  if (MarkingIsDead(net, m)) {
+    index = FindNumber(m);
+    return true;
   }
-  nextMarking_ = FireInstantClosure(net, nextMarking_, nullptr);
-  for (int t = 1; t <= net.TransitionCount; ++t)
-    if (TransitionEnabled(net, nextMarking_, t) && !calendar_.IsTransitionScheduled(t) &&
-        !calendar_.IsConflictGroupScheduled(t))
-      calendar_.AppendPending((*parameters_)[static_cast<std::size_t>(t - 1)]);
+  m = FireInstantClosure(net, m, nullptr);
+  index = FindNumber(m);
+  SchedulePendingFrom(index >= 0 ? enabled_[static_cast<std::size_t>(index)] : EnabledMask(m));
+  return false;
+}
+
+void Simulation::SchedulePendingFrom(TransitionMask enabled) {
+  // In ascending order, every enabled transition whose conflict group has
+  // no firing event (which covers its own event).
+  for (TransitionMask candidates = enabled & ~calendar_.HeldBack(); candidates != 0; candidates &= candidates - 1)
+    calendar_.AppendPending((*parameters_)[static_cast<std::size_t>(std::countr_zero(candidates))]);
   if (calendar_.PendingCount() != 0) {
     calendar_.ResolveConflicts();
     calendar_.SchedulePending();
   }
 }
 
-void Simulation::RecordTransition() {
-  const int a = MarkingIndex(currentMarking_);
-  const int b = MarkingIndex(nextMarking_);
+void Simulation::RecordTransition(int a, int b, const Marking& next) {
+  if (a < 0) ThrowNotNumbered(currentMarking_);
+  if (b < 0) ThrowNotNumbered(next);
   const double now = calendar_.CurrentTime;
   ++work_.TransitionCounts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
   MarkingStats& sa = work_.MarkingStatistics[static_cast<std::size_t>(a)];
@@ -139,9 +194,13 @@ void Simulation::RecordTransition() {
   ++work_.AcceptedFirings;
 }
 
-int Simulation::MarkingIndex(const Marking& m) const {
+int Simulation::FindNumber(const Marking& m) const {
   for (int k = 0; k <= reachable_->LastMarkingIndex; ++k)
     if (MarkingsEqual(*net_, m, reachable_->ReachableMarkings[static_cast<std::size_t>(k)])) return k;
+  return kNotNumbered;
+}
+
+void Simulation::ThrowNotNumbered(const Marking& m) const {
   throw UserError("Маркировка (" + MarkingToText(*net_, m) + ") не найдена среди маркировок дерева");
 }
 

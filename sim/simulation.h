@@ -65,9 +65,29 @@ public:
   static constexpr std::int64_t ProgressInterval = 4096;
 
 private:
-  void SettleMarking();
-  void RecordTransition();
-  int MarkingIndex(const Marking& m) const;
+  // A marking number, or one of these for a marking held in full.
+  static constexpr int kNotLookedUp = -1;
+  static constexpr int kNotNumbered = -2;
+  // Where firing a transition from a numbered marking leads: the marking
+  // after the instant closure and whether the firing ends in a dead
+  // marking. Firing is deterministic, so this is worked out once per run.
+  struct Step {
+    std::int16_t next = kNotLookedUp;
+    bool dead = false;
+    bool known = false;
+  };
+
+  TransitionMask EnabledMask(const Marking& m) const;
+  // A dead m ends the run (true); otherwise m becomes the marking after the
+  // instant closure and its newly enabled transitions are scheduled. index
+  // is m's number or kNotNumbered.
+  bool Settle(Marking& m, int& index);
+  void SchedulePendingFrom(TransitionMask enabled);
+  // One accepted firing from marking number a to b; a number below 0 is
+  // the error naming the marking (the current one for a, next for b).
+  void RecordTransition(int a, int b, const Marking& next);
+  int FindNumber(const Marking& m) const;
+  [[noreturn]] void ThrowNotNumbered(const Marking& m) const;
 
   Generators& generators_;
   EventCalendar calendar_{generators_};
@@ -78,8 +98,12 @@ private:
   const NetModel* net_ = nullptr;
   const ReachableSet* reachable_ = nullptr;
   const ParameterTable* parameters_ = nullptr;
+  // Per numbered marking: its enabled transitions, and the firings from it.
+  std::array<TransitionMask, MaxMarkings> enabled_{};
+  std::array<std::array<Step, MaxTransitions>, MaxMarkings> steps_{};
+  // The current marking by number; in full only while it has no number.
+  int currentIndex_ = kNotLookedUp;
   Marking currentMarking_{};
-  Marking nextMarking_{};
   double previousTime_ = 0;
   bool stopRequested_ = false;
 };

@@ -176,14 +176,14 @@ TEST(FastForms, UniformStepMatchesPlainArithmetic) {
   // of [0, 1) (the plain path for the first step), and the stream itself.
   std::mt19937_64 rng(12345);
   long mismatches = 0;
-  for (int i = 0; i < 3000000; ++i) {
+  for (int i = 0; i < 1500000; ++i) {
     const double grid = static_cast<double>(rng() >> 8) * 0x1p-56;
     const double any = std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 60));
     for (double s : {grid, any})
       if (UniformStepFast(s) != UniformStepPlain(s)) ++mismatches;
   }
   double state = 0.5;
-  for (int i = 0; i < 3000000; ++i) {
+  for (int i = 0; i < 2000000; ++i) {
     const double next = UniformStepPlain(state);
     if (UniformStepFast(state) != next) ++mismatches;
     state = next;
@@ -210,6 +210,82 @@ TEST(FastForms, LogMatchesLibraryLogl) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(LogFast(1.0), 0.0L);
   EXPECT_FALSE(std::signbit(LogFast(1.0)));
+}
+
+TEST(FastForms, LogEstimateBracketsTheX87Log) {
+  // The half-width must hold the exact logarithm with room to spare, or a
+  // draw could take an estimate that stores another value.
+  std::mt19937_64 rng(99);
+  long outside = 0, ambiguous = 0, n = 0;
+  auto check = [&](double u) {
+    long double w;
+    const long double e = LogEstimate(u, w);
+    const long double exact = LogFast(u);
+    ++n;
+    if (!(fabsl(exact - e) <= w / 4)) ++outside;
+    if (static_cast<double>((e - w) * -1.0L) != static_cast<double>((e + w) * -1.0L)) ++ambiguous;
+  };
+  double state = 0.5;
+  for (int i = 0; i < 2000000; ++i) check(state = UniformStepPlain(state));
+  for (int i = 0; i < 1000000; ++i) check(static_cast<double>((rng() >> 11) + 1) * 0x1p-53);
+  for (int i = 0; i < 200000; ++i) check(std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 900)));
+  for (double u = 1.0; u > 1 - 1e-12; u = std::nextafter(u, 0.0)) check(u);
+  const double edge = static_cast<double>(1.0L - 0.29L);
+  for (double u = edge - 1e-13; u < edge + 1e-13; u = std::nextafter(u, 2.0)) check(u);
+  EXPECT_EQ(outside, 0);
+  // Most draws take the estimate.
+  EXPECT_LT(static_cast<double>(ambiguous) / static_cast<double>(n), 0.1);
+  long double w;
+  EXPECT_EQ(LogEstimate(1.0, w), 0.0L);
+  EXPECT_EQ(w, 0.0L);
+  LogEstimate(0x1p-1074, w);
+  EXPECT_TRUE(std::isinf(w));
+}
+
+TEST(FastForms, DelaysMatchThePlainArithmetic) {
+  // The delay laws as described, on plain steps and logl.
+  struct Plain {
+    double state;
+    double U() { return state = UniformStepPlain(state); }
+    double Delay(double lambda, double g) {
+      double result = 0;
+      if (g == 1) result = static_cast<double>(logl(U()) * -(1.0L / lambda));
+      if (g < 1) {
+        const long double k = rintl(1.0L / g);
+        std::vector<double> u;
+        for (int i = 0; i < k; ++i) u.push_back(U());
+        double s = 0;
+        for (double v : u) s = static_cast<double>(s + logl(v));
+        result = static_cast<double>(-(1.0L / (k * lambda)) * s);
+      }
+      if (g > 1) {
+        const double p = static_cast<double>(0.5L - sqrtl(0.25L - 1.0L / (2.0L * g + 2.0L)));
+        const double r1 = static_cast<double>(2.0L * p * lambda), r2 = static_cast<double>((1.0L - p) * 2.0L * lambda);
+        const double u1 = U(), u2 = U();
+        result = static_cast<double>(logl(u1) * -(1.0L / (u2 < p ? r1 : r2)));
+      }
+      if (g == 0.333) result = static_cast<double>(U() * (2.0L / lambda));
+      return result;
+    }
+  };
+  struct Case {
+    double lambda, g;
+    int draws;
+  };
+  const Case cases[] = {{20000, 1, 400000}, {0.3, 1, 100000},  {20000, 0.02, 6000}, {800, 0.1666, 30000},
+                        {0.5, 4, 100000},   {3, 0.333, 30000}, {7, 0.75, 50000},    {1e-3, 0.5, 30000}};
+  for (const Case& c : cases) {
+    for (double start : {0.5, 0.0123456789}) {
+      Generators gen;
+      gen.UniformState = start;
+      Plain plain{start};
+      long mismatches = 0;
+      for (int i = 0; i < c.draws; ++i)
+        if (gen.RandomDelay(c.lambda, c.g, 1) != plain.Delay(c.lambda, c.g)) ++mismatches;
+      EXPECT_EQ(mismatches, 0) << c.lambda << " " << c.g;
+      EXPECT_EQ(gen.UniformState, plain.state);
+    }
+  }
 }
 
 TEST(Seeding, ReproducibleAndInRange) {

@@ -1,0 +1,3 @@
+find_package(benchmark REQUIRED)
+add_executable(petrilab_bench ${CMAKE_CURRENT_LIST_DIR}/simulation_bench.cpp)
+target_link_libraries(petrilab_bench PRIVATE petrilab_engine benchmark::benchmark)
