@@ -152,6 +152,7 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   // The window takes the size its grids need; it has no free resizing.
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
+  move(189, 107);
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   RefreshControls();
 }

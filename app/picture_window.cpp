@@ -15,6 +15,7 @@ PictureWindow::PictureWindow(PictureForm& form, QWidget* parent)
   binding_ = new qt::WindowBinding(form_.Form, *this);
   binding_->Refresh();
   resize(sizeHint());
+  move(237, 291);
 }
 
 QSize PictureWindow::sizeHint() const {

@@ -1,6 +1,8 @@
 #include "tree/tree_window.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -31,8 +33,8 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
           [this] { qt::RunHandler(this, [this] { form_.SpeedButton1Click(); }); });
 
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
-  RefreshControls();
   resize(745, 705);
+  RefreshControls();
 }
 
 void TreeWindow::RefreshControls() {
@@ -45,6 +47,12 @@ void TreeWindow::RefreshControls() {
   if (width != fittedWidth_) {
     fittedWidth_ = width;
     resize(width, height());
+  }
+  // Centred on the screen when it first opens, at the width it opens with.
+  if (!placed_ && form_.Form.Visible) {
+    placed_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
   }
 }
 
