@@ -33,6 +33,14 @@ enum class Format { Text, Csv, Json };
 
 const std::map<std::string, Format> kFormats = {{"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
 
+// A full disk must not pass for a finished study.
+bool Flushed() {
+  std::cout.flush();
+  if (std::cout) return true;
+  std::cerr << "petrilab-cli: cannot write to standard output\n";
+  return false;
+}
+
 int Print(const CommandOutput& out, Format format) {
   switch (format) {
     case Format::Text:
@@ -45,7 +53,7 @@ int Print(const CommandOutput& out, Format format) {
       WriteJson(std::cout, out.json);
       break;
   }
-  std::cout.flush();
+  if (!Flushed()) return ExitStudyFailed;
   if (!out.error) return 0;
   if (format != Format::Json) std::cerr << *out.error << '\n';
   return ExitStudyFailed;
@@ -109,7 +117,7 @@ int main(int argc, char** argv) {
   try {
     if (app.got_subcommand("sample")) {
       std::cout << SampleCommand();
-      return 0;
+      return Flushed() ? 0 : ExitStudyFailed;
     }
     const Format format = kFormats.at(formatName);
     const NetSheet sheet = ReadNetSheet(net);

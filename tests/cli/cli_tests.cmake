@@ -84,3 +84,7 @@ petrilab_cli_golden(file_is_directory 2 ARGS simulate --net examples --format js
 petrilab_cli_golden(file_syntax_error 2 ARGS tree --net ${errors}/syntax_error.json)
 petrilab_cli_golden(file_schema_error 2 ARGS simulate --net ${errors}/schema_error.json --state 0.5)
 petrilab_cli_golden(file_schema_places_over_20 2 ARGS tree --net ${errors}/schema_places_over_20.json --format json)
+
+# Output that cannot be written is a failure, not a finished study.
+add_test(NAME cli.output_not_written
+  COMMAND sh -c "\"$1\" sample > /dev/full; test $? -eq 1" sh $<TARGET_FILE:petrilab-cli>)
