@@ -88,3 +88,14 @@ petrilab_cli_golden(file_schema_places_over_20 2 ARGS tree --net ${errors}/schem
 # Output that cannot be written is a failure, not a finished study.
 add_test(NAME cli.output_not_written
   COMMAND sh -c "\"$1\" sample > /dev/full; test $? -eq 1" sh $<TARGET_FILE:petrilab-cli>)
+
+# A clock-seeded run names its starting state; --state with that text
+# repeats the run exactly.
+add_test(NAME cli.clock_seeded_run_repeats
+  COMMAND sh -c [[
+    first=$("$1" simulate --time 100) || exit 1
+    state=$(printf '%s\n' "$first" | sed -n 's/^Начальное состояние генератора: //p')
+    [ -n "$state" ] || { echo "no starting state in the output"; exit 1; }
+    again=$("$1" simulate --time 100 --state "$state") || exit 1
+    [ "$first" = "$again" ] || { echo "--state $state gave another run"; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab-cli>)
