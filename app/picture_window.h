@@ -19,14 +19,8 @@ class PictureWindow : public QWidget {
 public:
   explicit PictureWindow(PictureForm& form, QWidget* parent = nullptr);
 
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
 private:
   PictureForm& form_;
-  QSvgRenderer* picture_;
   qt::WindowBinding* binding_;
 };
 
