@@ -45,6 +45,7 @@ bool Save(QWidget* window, const QDir& directory, const char* file) {
     return false;
   }
   std::printf("screenshots: %s\n", qPrintable(path));
+  std::fflush(stdout);
   return true;
 }
 
