@@ -47,8 +47,8 @@ Section TableSection(std::string title, Rows rows) {
   return {Section::Kind::Table, {std::move(title), std::move(rows)}, {}};
 }
 
-Section LineSection(std::string caption, std::string value) {
-  return {Section::Kind::Line, {}, {std::move(caption), std::move(value)}};
+Section LineSection(std::string caption, std::string value, bool textOnly = false) {
+  return {Section::Kind::Line, {}, {std::move(caption), std::move(value)}, textOnly};
 }
 
 // Cells [0, cols) x [0, rows) of a grid, row by row.
@@ -182,9 +182,10 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     out.json["computed_time"] = computedTime;
     out.json["probabilities"] = Values(probabilities, 1, 1);
 
-    out.report.push_back(LineSection("Задаваемое время", settings.time));
-    out.report.push_back(LineSection("Шаг моделирования", settings.step));
-    out.report.push_back(LineSection("Начальное состояние генератора", StateText(settings.uniformState)));
+    // The settings head the text for people; CSV and JSON hold the five tables.
+    out.report.push_back(LineSection("Задаваемое время", settings.time, true));
+    out.report.push_back(LineSection("Шаг моделирования", settings.step, true));
+    out.report.push_back(LineSection("Начальное состояние генератора", StateText(settings.uniformState), true));
     out.report.push_back(TableSection("Частоты", counts));
     out.report.push_back(TableSection("Статистика моделирования по вершинам", stats));
     out.report.push_back(TableSection("Число шагов в маркировках", stepRows));

@@ -72,13 +72,15 @@ void WriteText(std::ostream& out, const Report& report) {
 }
 
 void WriteCsv(std::ostream& out, const Report& report) {
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    const Section& s = report[i];
+  bool first = true;
+  for (const Section& s : report) {
+    if (s.textOnly) continue;
+    if (!first) out << '\n';
+    first = false;
     if (s.kind == Section::Kind::Line)
       WriteCsvRows(out, {{s.line.caption}, {s.line.value}});
     else
       WriteCsvRows(out, s.table.rows);
-    if (i + 1 < report.size()) out << '\n';
   }
 }
 

@@ -30,6 +30,7 @@ struct Section {
   enum class Kind { Table, Line } kind;
   Table table;
   Line line;
+  bool textOnly = false;  // for people only: the settings a run used
 };
 using Report = std::vector<Section>;
 
