@@ -2,11 +2,10 @@
 // The three commands of petrilab-cli over the engine: the same steps and
 // the same cell texts as the windows, without the windows.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/table_output.h"
 #include "net/net_sheet.h"
@@ -16,7 +15,7 @@ namespace petrilab::cli {
 // A net file that cannot be read or is not a net file: bad input to the
 // program rather than a failed study. The message names the file.
 class NetFileError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -37,9 +36,9 @@ struct CommandOutput {
 CommandOutput TreeCommand(const NetSheet& sheet);
 
 struct SimulateSettings {
-  std::string time = "1000";  // the text of "Задаваемое время"
+  std::string time = "1000";   // the text of "Задаваемое время"
   std::string step = "0,003";  // the text of "Шаг моделирования"
-  double uniformState = 0;    // the generator's state at the start of the run
+  double uniformState = 0;     // the generator's state at the start of the run
 };
 
 // Builds the tree, runs the simulation, then "Частоты" and "Вероятности".

@@ -3,11 +3,10 @@
 // people, CSV and JSON for programs.
 
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace petrilab::cli {
 
