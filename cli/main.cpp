@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-    if (!state.empty()) settings.uniformState = ParseState(state);
+    if (stateOption->count() != 0) settings.uniformState = ParseState(state);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : ExitBadUsage;
