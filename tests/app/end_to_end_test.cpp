@@ -42,11 +42,15 @@ void Type(QTableView* view, int col, int row, const QString& text) {
 
 // Every shown cell of a view against the form's grid.
 void ExpectShows(QTableView* view, const StringGrid& grid) {
-  QCOMPARE(view->model()->columnCount(), grid.ColCount());
-  QCOMPARE(view->model()->rowCount(), grid.RowCount());
+  const QString name = view->objectName() + " of " + view->window()->objectName();
+  QVERIFY2(view->model()->columnCount() == grid.ColCount(), qPrintable(name + ": column count"));
+  QVERIFY2(view->model()->rowCount() == grid.RowCount(), qPrintable(name + ": row count"));
   for (int col = 0; col < grid.ColCount(); ++col)
     for (int row = 0; row < grid.RowCount(); ++row)
-      QCOMPARE(Shown(view, col, row).toStdString(), grid.Cell(col, row));
+      QVERIFY2(Shown(view, col, row).toStdString() == grid.Cell(col, row),
+               qPrintable(QString("%1: cell %2, %3 shows '%4', the form holds '%5'")
+                              .arg(name).arg(col).arg(row).arg(Shown(view, col, row))
+                              .arg(QString::fromStdString(grid.Cell(col, row)))));
 }
 
 struct BoxSeen {
