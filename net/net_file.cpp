@@ -76,7 +76,9 @@ std::vector<std::vector<std::string>> Matrix(const json& root, const char* key, 
 std::string TableCell(const json& value, const std::string& where) {
   if (value.is_null()) return "";
   if (value.is_string()) return value.get<std::string>();
-  if (value.is_number_integer()) return IntegerCell(value, where);
+  // Any integer is the cell's text as written: 3000000000 is a fine rate,
+  // and as a group number it fails the conversion with the window's message.
+  if (value.is_number_integer()) return Shown(value);
   if (value.is_number_float()) return FloatToStr(value.get<double>());
   Fail(where, "expected a text, a number or null, got " + Shown(value));
 }
@@ -121,8 +123,10 @@ NetSheet ParseNetFile(std::string_view text) {
   json root;
   try {
     root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 15: ..."
+  } catch (const json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 15: ...",
+    // or a number beyond the double range: "[...out_of_range.406] number
+    // overflow parsing '1e400'".
     std::string message = e.what();
     const auto start = message.find("] ");
     throw UserError(start == std::string::npos ? message : message.substr(start + 2));

@@ -58,6 +58,11 @@ std::string With(const std::string& from, const std::string& to) {
   return text.replace(at, from.size(), to);
 }
 
+TEST(NetFile, TableNumbersOutside32BitsStayTheirText) {
+  const NetSheet s = ParseNetFile(With("[20000, 0.5]", "[3000000000, -3000000000]"));
+  EXPECT_EQ(s.table[5], (std::vector<std::string>{"3000000000", "-3000000000"}));
+}
+
 TEST(NetFile, RefusedWithWhereAndWhat) {
   struct Case {
     std::string text;
@@ -82,6 +87,7 @@ TEST(NetFile, RefusedWithWhereAndWhat) {
       {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": 3"), "DQ: expected an array, got 3"},
       {With("[0, 0]", "[0]"), "instant: expected 2 entries (one per transition), got 1"},
       {With("[20000, 0.5]", "[20000, true]"), "lambda[2]: expected a text, a number or null, got true"},
+      {With("[20000, 0.5]", "[20000, 1e400]"), "number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     try {
