@@ -68,6 +68,7 @@ petrilab_cli_golden(simulate_negative_g 1 ARGS simulate --net ${errors}/negative
 petrilab_cli_golden(simulate_erlang_order_over_1000 1 ARGS simulate --net ${errors}/erlang_order_over_1000.json --state 0.5)
 petrilab_cli_golden(simulate_conflict_shares_zero 1 ARGS simulate --net ${errors}/conflict_shares_zero.json --state 0.5)
 petrilab_cli_golden(simulate_conflict_draws_miss 1 ARGS simulate --net ${errors}/conflict_draws_miss.json --state 0.5)
+petrilab_cli_golden(simulate_collision_draws_miss 1 ARGS simulate --net ${errors}/collision_draws_miss.json --state 0.5)
 petrilab_cli_golden(simulate_time_not_a_number 1 ARGS simulate --time 1000.0.0 --state 0.5)
 petrilab_cli_golden(simulate_step_not_a_number_json 1 ARGS simulate --step abc --state 0.5 --format json)
 petrilab_cli_golden(simulate_time_zero 1 ARGS simulate --time 0 --state 0.5)
