@@ -142,8 +142,10 @@ void GridTable::SelectCell(int col, int row) {
 
 void GridTable::CommitEdit() {
   if (state() != QAbstractItemView::EditingState) return;
-  QWidget* editor = QApplication::focusWidget();
-  if (editor && isAncestorOf(editor)) {
+  // The cell editor is a child of the viewport; it need not have the focus
+  // (the window may not be the active one).
+  for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
   }

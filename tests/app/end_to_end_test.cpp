@@ -114,6 +114,7 @@ private slots:
   void anEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables();
   void newCountsReshapeTheGridsOrAreRefusedWhole_data();
   void newCountsReshapeTheGridsOrAreRefusedWhole();
+  void typedTextReachesTheNetEvenWithTheEditorStillOpen();
   void closingAWindowHidesItAndShowingRaisesItAgain();
 };
 
@@ -308,6 +309,29 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {
     QCOMPARE(marking->currentIndex().column(), 11);
     QCOMPARE(marking->currentIndex().row(), 1);
   }
+}
+
+void EndToEndTest::typedTextReachesTheNetEvenWithTheEditorStillOpen() {
+  Session s;
+  QTableView* di = GridOf(s.form1, "StringGrid3");
+  s.form1->activateWindow();
+  di->setFocus();
+  // T2 at P3: typing opens the cell's editor with the text.
+  di->setCurrentIndex(di->model()->index(2, 3));
+  QTest::keyClicks(di, "3");
+  auto openEditor = [di] {
+    for (auto* editor : di->findChildren<QLineEdit*>())
+      if (editor->isVisible()) return editor;
+    return static_cast<QLineEdit*>(nullptr);
+  };
+  QVERIFY(openEditor());
+  QCOMPARE(openEditor()->text(), QString("3"));
+  QCOMPARE(s.app.Form1.StringGrid3.Cell(3, 2), std::string("0"));
+  // A button pressed by keyboard shortcut or by code leaves the editor open.
+  ButtonOf(s.form1, "SpeedButton5")->click();
+  QCOMPARE(s.app.study.Net.DI[1][2], 3);
+  QCOMPARE(Shown(di, 3, 2), QString("3"));
+  QVERIFY(!openEditor());
 }
 
 void EndToEndTest::closingAWindowHidesItAndShowingRaisesItAgain() {
