@@ -1,6 +1,6 @@
 #include "sim/calendar.h"
 
-#include <limits>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -25,11 +25,13 @@ namespace {
                   ": сумма интервалов участников не больше 0");
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowOverflow() { throw UserError("Floating point overflow"); }
+
 // A stored time beyond the double range is the platform's overflow fault.
-double StoreTime(long double t) {
+inline double StoreTime(long double t) {
   const double stored = static_cast<double>(t);
-  if (stored > std::numeric_limits<double>::max() || stored < -std::numeric_limits<double>::max())
-    throw UserError("Floating point overflow");
+  if (std::isinf(stored)) [[unlikely]]
+    ThrowOverflow();
   return stored;
 }
 

@@ -25,6 +25,8 @@ struct DelayLaw {
   long double fastScale = 0;   // -(1/r2)
   bool slowZero = false, fastZero = false;
   long double uniformScale = 0;  // 2/lambda of the uniform law
+  // Each extended scale as two doubles that add up to it exactly.
+  double scaleHigh = 0, scaleLow = 0, slowHigh = 0, slowLow = 0, fastHigh = 0, fastLow = 0;
   std::string error;           // refused before anything is drawn (negative value, order above 1000)
 };
 
@@ -82,11 +84,11 @@ double UniformStepPlain(double state);
 double UniformStepFast(double state);
 long double LogPlain(double u);  // u > 0
 long double LogFast(double u);   // u > 0
-// ln(u) for 0 < u <= 1 from a table and a short series in extended
-// precision, with a half-width w such that LogFast(u) lies in
-// [estimate - w, estimate + w]. The draws take the estimate when the value
-// they store comes out the same at both ends of that interval, and the
-// exact logarithm otherwise. w is infinite where no estimate is made.
-long double LogEstimate(double u, long double& w);
+// ln(u) for 0 < u <= 1 as two doubles, within 2^-68 of it, from a table and
+// a short series; false where no estimate is made (u subnormal or outside
+// (0, 1]). The draws take the double nearest to a sum or product of the
+// estimate when every value within 2^-61 of it (which holds LogFast(u))
+// would store the same double, and go through LogFast otherwise.
+bool LogEstimate(double u, double& high, double& low);
 
 }  // namespace petrilab

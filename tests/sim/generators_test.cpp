@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -212,34 +213,38 @@ TEST(FastForms, LogMatchesLibraryLogl) {
   EXPECT_FALSE(std::signbit(LogFast(1.0)));
 }
 
-TEST(FastForms, LogEstimateBracketsTheX87Log) {
-  // The half-width must hold the exact logarithm with room to spare, or a
-  // draw could take an estimate that stores another value.
+TEST(FastForms, LogEstimateIsCloseToTheX87Log) {
+  // The draws count on the x87 logarithm lying within 2^-61 of the
+  // estimate; it must stay well inside that, over the stream's values and
+  // over doubles of every exponent.
   std::mt19937_64 rng(99);
-  long outside = 0, ambiguous = 0, n = 0;
+  long failed = 0;
+  double worst = 0;
   auto check = [&](double u) {
-    long double w;
-    const long double e = LogEstimate(u, w);
+    double hi, lo;
+    if (!LogEstimate(u, hi, lo)) {
+      ++failed;
+      return;
+    }
     const long double exact = LogFast(u);
-    ++n;
-    if (!(fabsl(exact - e) <= w / 4)) ++outside;
-    if (static_cast<double>((e - w) * -1.0L) != static_cast<double>((e + w) * -1.0L)) ++ambiguous;
+    const long double estimate = static_cast<long double>(hi) + lo;
+    if (exact != 0) worst = std::max(worst, static_cast<double>(fabsl((exact - estimate) / exact)));
   };
   double state = 0.5;
   for (int i = 0; i < 2000000; ++i) check(state = UniformStepPlain(state));
   for (int i = 0; i < 1000000; ++i) check(static_cast<double>((rng() >> 11) + 1) * 0x1p-53);
-  for (int i = 0; i < 200000; ++i) check(std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 900)));
+  for (int i = 0; i < 300000; ++i)
+    check(std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 960)));
   for (double u = 1.0; u > 1 - 1e-12; u = std::nextafter(u, 0.0)) check(u);
-  const double edge = static_cast<double>(1.0L - 0.29L);
-  for (double u = edge - 1e-13; u < edge + 1e-13; u = std::nextafter(u, 2.0)) check(u);
-  EXPECT_EQ(outside, 0);
-  // Most draws take the estimate.
-  EXPECT_LT(static_cast<double>(ambiguous) / static_cast<double>(n), 0.1);
-  long double w;
-  EXPECT_EQ(LogEstimate(1.0, w), 0.0L);
-  EXPECT_EQ(w, 0.0L);
-  LogEstimate(0x1p-1074, w);
-  EXPECT_TRUE(std::isinf(w));
+  for (double edge : {0.5, 0.75, static_cast<double>(1.0L - 0.29L), 1 - 0x1p-8, 1 - 0x1p-9})
+    for (double u = edge - 1e-13; u < edge + 1e-13; u = std::nextafter(u, 2.0)) check(u);
+  EXPECT_EQ(failed, 0);
+  EXPECT_LT(worst, 0x1p-62);
+  double hi, lo;
+  EXPECT_TRUE(LogEstimate(1.0, hi, lo));
+  EXPECT_EQ(hi + lo, 0.0);
+  EXPECT_FALSE(LogEstimate(0x1p-1074, hi, lo));
+  EXPECT_FALSE(LogEstimate(0.0, hi, lo));
 }
 
 TEST(FastForms, DelaysMatchThePlainArithmetic) {
