@@ -50,6 +50,7 @@ inline bool Covers(double& acc, double share, double u) {
 void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   parameters_ = &parameters;
   ModelStep = modelStep;
+  head_ = 0;
   calendarCount_ = 0;
   pendingCount_ = 0;
   scheduled_ = {};
@@ -68,7 +69,7 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
     groupOf_[i] = static_cast<std::uint8_t>(g);
     groupMembers_[g] |= TransitionMask{1} << i;
     if (p.CollisionGroup != 0) anyCollisionGroup_ = true;
-    laws_[i] = {p.Lambda, p.G, PlanDelay(p.Lambda, p.G, static_cast<int>(i) + 1)};
+    laws_[i] = PlanDelay(p.Lambda, p.G, static_cast<int>(i) + 1);
   }
 }
 
@@ -80,31 +81,46 @@ void EventCalendar::Scheduled(int t) {
 
 void EventCalendar::InsertEvent(const CalendarEvent& e) {
   assert(calendarCount_ < CalendarCapacity);
-  ++calendarCount_;
-  At(calendarCount_) = e;
+  if (head_ + calendarCount_ == kSlots) {
+    for (int i = 0; i < calendarCount_; ++i) {
+      times_[static_cast<std::size_t>(i)] = times_[static_cast<std::size_t>(head_ + i)];
+      tags_[static_cast<std::size_t>(i)] = tags_[static_cast<std::size_t>(head_ + i)];
+    }
+    head_ = 0;
+  }
+  const double time = e.Time;
+  const EventTag tag{e.Kind, e.Transition};
   if (e.Kind == FiringEvent) Scheduled(e.Transition);
+  std::size_t j = static_cast<std::size_t>(head_ + calendarCount_);
+  ++calendarCount_;
   // Every insertion leaves the calendar sorted and free of collisions, so
   // only a pair with the new event can collide, and without a collision
   // the complete bubble passes come down to moving the new event forward
   // past the events of strictly greater time.
-  if (CollidesWithLast()) {
-    ResolveCollisions();
-    SortByTime();
-    return;
+  if (anyCollisionGroup_) {
+    times_[j] = time;
+    tags_[j] = tag;
+    if (CollidesWithLast()) {
+      ResolveCollisions();
+      SortByTime();
+      return;
+    }
   }
-  for (int j = calendarCount_ - 1; j >= 1 && At(j).Time > At(j + 1).Time; --j) std::swap(At(j), At(j + 1));
+  const std::size_t first = static_cast<std::size_t>(head_);
+  for (; j > first && times_[j - 1] > time; --j) {
+    times_[j] = times_[j - 1];
+    tags_[j] = tags_[j - 1];
+  }
+  times_[j] = time;
+  tags_[j] = tag;
 }
 
 bool EventCalendar::CollidesWithLast() const {
-  if (!anyCollisionGroup_) return false;
-  const CalendarEvent& e = Event(calendarCount_);
-  if (e.Kind != FiringEvent) return false;
-  const std::int32_t g = Params(e.Transition).CollisionGroup;
+  const std::size_t last = SlotOf(calendarCount_);
+  const std::int32_t g = CollisionGroupAt(last);
   if (g == 0) return false;
-  for (int i = 1; i < calendarCount_; ++i) {
-    const CalendarEvent& a = Event(i);
-    if (a.Kind == FiringEvent && a.Time == e.Time && Params(a.Transition).CollisionGroup == g) return true;
-  }
+  for (std::size_t i = static_cast<std::size_t>(head_); i < last; ++i)
+    if (times_[i] == times_[last] && CollisionGroupAt(i) == g) return true;
   return false;
 }
 
@@ -112,20 +128,21 @@ void EventCalendar::SortByTime() {
   // Complete bubble passes; a strict comparison keeps events of equal time
   // in their order.
   for (int i = 2; i <= calendarCount_; ++i)
-    for (int j = calendarCount_ - 1; j >= i - 1; --j)
-      if (At(j).Time > At(j + 1).Time) std::swap(At(j), At(j + 1));
+    for (int j = calendarCount_ - 1; j >= i - 1; --j) {
+      const std::size_t a = SlotOf(j), b = SlotOf(j + 1);
+      if (times_[a] > times_[b]) SwapEntries(a, b);
+    }
 }
 
 bool EventCalendar::FindCollision(std::int32_t& group) const {
   bool found = false;
   for (int i = 1; i <= calendarCount_ - 1; ++i) {
-    const CalendarEvent& a = Event(i);
-    if (a.Kind != FiringEvent) continue;
-    const std::int32_t g = Params(a.Transition).CollisionGroup;
+    const std::size_t a = SlotOf(i);
+    const std::int32_t g = CollisionGroupAt(a);
     if (g == 0) continue;
     for (int j = i + 1; j <= calendarCount_; ++j) {
-      const CalendarEvent& b = Event(j);
-      if (b.Kind == FiringEvent && b.Time == a.Time && Params(b.Transition).CollisionGroup == g) {
+      const std::size_t b = SlotOf(j);
+      if (times_[b] == times_[a] && CollisionGroupAt(b) == g) {
         found = true;
         group = g;
       }
@@ -149,25 +166,26 @@ void EventCalendar::ResolveCollisions() {
       const double u = generators_.RandomUniform();
       double acc = 0;
       for (int i = 1; i <= calendarCount_; ++i) {
-        const CalendarEvent& m = Event(i);
-        if (m.Kind != FiringEvent || Params(m.Transition).CollisionGroup != c) continue;
-        if (Covers(acc, Params(m.Transition).CollisionInterval, u)) {
-          winner = Params(m.Transition).Number;
+        const std::size_t m = SlotOf(i);
+        if (CollisionGroupAt(m) != c) continue;
+        const TransitionParameters& p = Params(tags_[m].Transition);
+        if (Covers(acc, p.CollisionInterval, u)) {
+          winner = p.Number;
           haveWinner = true;
         }
       }
     } while (!haveWinner);
     for (int i = 1; i <= calendarCount_; ++i) {
-      CalendarEvent& m = At(i);
-      if (m.Kind == FiringEvent && Params(m.Transition).CollisionGroup == c && m.Transition != winner)
-        m.Time = StoreTime(static_cast<long double>(m.Time) + ModelStep);
+      const std::size_t m = SlotOf(i);
+      if (CollisionGroupAt(m) == c && tags_[m].Transition != winner)
+        times_[m] = StoreTime(static_cast<long double>(times_[m]) + ModelStep);
     }
   }
 }
 
-TransitionParameters EventCalendar::TakeFirstPending() {
+int EventCalendar::TakeFirstPending() {
   assert(pendingCount_ > 0);
-  const TransitionParameters first = PendingAt(1);
+  const int first = PendingAt(1);
   for (int i = 2; i <= pendingCount_; ++i) PendingAt(i - 1) = PendingAt(i);
   --pendingCount_;
   return first;
@@ -227,7 +245,7 @@ void EventCalendar::ResolveConflicts() {
       for (int j = 1; j <= pendingCount_; ++j)
         if (Pending(j).ConflictGroup == c) memberLeft = true;
     }
-    AppendPending(Params(winner));
+    AppendPending(winner);
   }
 }
 
@@ -236,12 +254,10 @@ void EventCalendar::SchedulePending() {
   // The list is drained from the front; each insertion settles collisions
   // before the next delay is drawn.
   for (int i = 1; i <= pendingCount_; ++i) {
-    const TransitionParameters& r = Pending(i);
-    PlannedLaw& planned = laws_[Slot(r.Number)];
-    if (planned.lambda != r.Lambda || planned.g != r.G) planned = {r.Lambda, r.G, PlanDelay(r.Lambda, r.G, r.Number)};
-    const double d = generators_.RandomDelay(planned.law);
+    const int t = PendingAt(i);
+    const double d = generators_.RandomDelay(laws_[Slot(t)]);
     const double time = StoreTime(static_cast<long double>(CurrentTime) + d);
-    InsertEvent({time, FiringEvent, r.Number});
+    InsertEvent({time, FiringEvent, t});
   }
   pendingCount_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <utility>
 
 #include "net/limits.h"
 #include "sim/generators.h"
@@ -53,8 +54,9 @@ public:
   // Removes and returns entry 1; the calendar must not be empty.
   CalendarEvent TakeFirstEvent() {
     assert(calendarCount_ > 0);
-    const CalendarEvent first = events_[0];
-    for (int i = 1; i < calendarCount_; ++i) events_[static_cast<std::size_t>(i - 1)] = events_[static_cast<std::size_t>(i)];
+    const std::size_t slot = static_cast<std::size_t>(head_);
+    const CalendarEvent first{times_[slot], tags_[slot].Kind, tags_[slot].Transition};
+    ++head_;
     --calendarCount_;
     if (first.Kind == FiringEvent) Unscheduled(first.Transition);
     return first;
@@ -78,11 +80,13 @@ public:
   // IsTransitionScheduled too, a transition sharing its own group).
   TransitionMask HeldBack() const { return heldBack_; }
 
-  void AppendPending(const TransitionParameters& r) {
+  // Appends transition t, whose record is the table's entry.
+  void AppendPending(int t) {
     assert(pendingCount_ < MaxTransitions);
-    pending_[static_cast<std::size_t>(pendingCount_++)] = r;
+    pending_[static_cast<std::size_t>(pendingCount_++)] = static_cast<std::int8_t>(t);
   }
-  TransitionParameters TakeFirstPending();
+  // Removes entry 1 and returns its transition number.
+  int TakeFirstPending();
   // The last pair of pending records sharing a non-zero ConflictGroup.
   bool FindConflict(std::int32_t& group) const;
   // Keeps one drawn winner of every conflicting group, appended last. A
@@ -94,9 +98,12 @@ public:
   void SchedulePending();
 
   int CalendarCount() const { return calendarCount_; }
-  const CalendarEvent& Event(int i) const { return events_[static_cast<std::size_t>(i - 1)]; }
+  CalendarEvent Event(int i) const {
+    const std::size_t slot = SlotOf(i);
+    return {times_[slot], tags_[slot].Kind, tags_[slot].Transition};
+  }
   int PendingCount() const { return pendingCount_; }
-  const TransitionParameters& Pending(int i) const { return pending_[static_cast<std::size_t>(i - 1)]; }
+  const TransitionParameters& Pending(int i) const { return Params(pending_[static_cast<std::size_t>(i - 1)]); }
 
   double CurrentTime = 0;
   double ModelStep = 0;
@@ -107,10 +114,21 @@ private:
     return static_cast<std::size_t>(t - 1);
   }
   const TransitionParameters& Params(int t) const { return (*parameters_)[Slot(t)]; }
-  CalendarEvent& At(int i) { return events_[static_cast<std::size_t>(i - 1)]; }
-  TransitionParameters& PendingAt(int i) { return pending_[static_cast<std::size_t>(i - 1)]; }
+  // The buffer slot of calendar entry i (1-based).
+  std::size_t SlotOf(int i) const {
+    assert(i >= 1 && i <= calendarCount_);
+    return static_cast<std::size_t>(head_ + i - 1);
+  }
+  std::int8_t& PendingAt(int i) { return pending_[static_cast<std::size_t>(i - 1)]; }
+  std::int32_t CollisionGroupAt(std::size_t slot) const {
+    return tags_[slot].Kind == FiringEvent ? Params(tags_[slot].Transition).CollisionGroup : 0;
+  }
   bool CollidesWithLast() const;
   void SortByTime();
+  void SwapEntries(std::size_t a, std::size_t b) {
+    std::swap(times_[a], times_[b]);
+    std::swap(tags_[a], tags_[b]);
+  }
   void Scheduled(int t);
   void Unscheduled(int t) {
     --scheduled_[Slot(t)];
@@ -120,9 +138,22 @@ private:
 
   Generators& generators_;
   const ParameterTable* parameters_ = nullptr;
-  std::array<CalendarEvent, CalendarCapacity> events_{};
+  // The calendar is entries head_ .. head_ + calendarCount_ - 1 of the
+  // buffer: taking the first event moves nothing, and the entries move back
+  // to the start only when an insertion reaches the end. Times and the rest
+  // are kept apart, each always read and written whole, so that a read of
+  // an entry just written is served straight from the write.
+  struct EventTag {
+    std::int32_t Kind = 0;
+    std::int32_t Transition = 0;
+  };
+  static constexpr int kSlots = 4 * CalendarCapacity;
+  std::array<double, kSlots> times_{};
+  std::array<EventTag, kSlots> tags_{};
+  int head_ = 0;
   int calendarCount_ = 0;
-  std::array<TransitionParameters, MaxTransitions> pending_{};
+  // Transition numbers; their records are the table's.
+  std::array<std::int8_t, MaxTransitions> pending_{};
   int pendingCount_ = 0;
 
   // Bookkeeping that answers the scans of the calendar without scanning:
@@ -134,11 +165,7 @@ private:
   std::array<TransitionMask, MaxTransitions> groupMembers_{};
   TransitionMask heldBack_ = 0;
   bool anyCollisionGroup_ = false;
-  struct PlannedLaw {
-    double lambda = 0, g = 0;  // what law was planned from
-    DelayLaw law;
-  };
-  std::array<PlannedLaw, MaxTransitions> laws_{};
+  std::array<DelayLaw, MaxTransitions> laws_{};
 };
 
 }  // namespace petrilab

@@ -40,7 +40,6 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
   net_ = &net;
   reachable_ = &reachable;
-  parameters_ = &parameters;
   const int last = reachable.LastMarkingIndex;
 
   work_ = SimulationResult{};
@@ -165,7 +164,7 @@ void Simulation::SchedulePendingFrom(TransitionMask enabled) {
   // In ascending order, every enabled transition whose conflict group has
   // no firing event (which covers its own event).
   for (TransitionMask candidates = enabled & ~calendar_.HeldBack(); candidates != 0; candidates &= candidates - 1)
-    calendar_.AppendPending((*parameters_)[static_cast<std::size_t>(std::countr_zero(candidates))]);
+    calendar_.AppendPending(std::countr_zero(candidates) + 1);
   if (calendar_.PendingCount() != 0) {
     calendar_.ResolveConflicts();
     calendar_.SchedulePending();

@@ -97,7 +97,6 @@ private:
   std::array<LeaveRecord, MaxMarkings> leaveTimes_{};
   const NetModel* net_ = nullptr;
   const ReachableSet* reachable_ = nullptr;
-  const ParameterTable* parameters_ = nullptr;
   // Per numbered marking: its enabled transitions, and the firings from it.
   std::array<TransitionMask, MaxMarkings> enabled_{};
   std::array<std::array<Step, MaxTransitions>, MaxMarkings> steps_{};

@@ -128,7 +128,7 @@ TEST_F(CalendarFixture, ConflictDrawKeepsOneWinnerAppendedLast) {
   const Case cases[] = {{0.2, 0.3, 2}, {0.45, 0.55, 4}, {0.95, 1.0, 4}};
   for (const Case& c : cases) {
     Use({{0, 0}, {3, 0.3}, {0, 0}, {3, 0.7}});
-    for (int t = 1; t <= 4; ++t) cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+    for (int t = 1; t <= 4; ++t) cal.AppendPending(t);
     gen.UniformState = StateBeforeDraw(c.lo, c.hi);
     const double before = gen.UniformState;
     cal.ResolveConflicts();
@@ -153,7 +153,7 @@ TEST_F(CalendarFixture, ConflictOfTheSampleNetAtStart) {
   const Case cases[] = {{0.0, 0.6, 3}, {0.6, 0.8, 4}, {0.8, 1.0, 7}};
   for (const Case& c : cases) {
     Use(rows);
-    for (int t : {3, 4, 7, 8, 9, 11}) cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+    for (int t : {3, 4, 7, 8, 9, 11}) cal.AppendPending(t);
     gen.UniformState = StateBeforeDraw(c.lo, c.hi);
     cal.ResolveConflicts();
     EXPECT_EQ(PendingNumbers(), (std::vector<int>{8, 11, c.winner}));
@@ -176,7 +176,7 @@ TEST_F(CalendarFixture, ConflictRemovalByExchange) {
   for (const Case& c : cases) {
     Use(c.rows);
     for (int t = 1; t <= static_cast<int>(c.rows.size()); ++t)
-      cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+      cal.AppendPending(t);
     gen.UniformState = StateBeforeDraw(0.6, 1.0);
     cal.ResolveConflicts();
     EXPECT_EQ(PendingNumbers(), c.expected);
@@ -187,7 +187,7 @@ TEST_F(CalendarFixture, ConflictBoundaryGoesToTheLaterMember) {
   const double state = StateBeforeDraw(0.2, 0.8);
   const double u = NextDraw(state);
   Use({{2, u}, {2, 1 - u}});
-  for (int t : {1, 2}) cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+  for (int t : {1, 2}) cal.AppendPending(t);
   gen.UniformState = state;
   cal.ResolveConflicts();
   EXPECT_EQ(PendingNumbers(), (std::vector<int>{2}));
@@ -200,7 +200,7 @@ TEST_F(CalendarFixture, ConflictMissIsDrawnAgainAndEmptySharesFail) {
     return u[0] > 0.2 && u[1] > 0.2 && u[2] <= 0.1;
   });
   Use({{4, 0.1}, {4, 0.1}});
-  for (int t : {1, 2}) cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+  for (int t : {1, 2}) cal.AppendPending(t);
   gen.UniformState = state;
   cal.ResolveConflicts();
   EXPECT_EQ(DrawsBetween(state, gen.UniformState), 3);
@@ -208,7 +208,7 @@ TEST_F(CalendarFixture, ConflictMissIsDrawnAgainAndEmptySharesFail) {
 
   for (double second : {0.0, -0.5}) {
     Use({{4, 0.5 + second}, {4, -0.5}});
-    for (int t : {1, 2}) cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+    for (int t : {1, 2}) cal.AppendPending(t);
     EXPECT_EQ(ErrorOf([&] { cal.ResolveConflicts(); }),
               "Конфликт в группе 4: сумма интервалов участников не больше 0");
   }
@@ -225,7 +225,7 @@ TEST_F(CalendarFixture, ConflictGroupZeroHoldsBackOtherZeros) {
   cal.InsertEvent({1, FiringEvent, 4});
   EXPECT_TRUE(cal.IsConflictGroupScheduled(3));
   // Zeros never conflict in the pending list.
-  for (int t : {1, 2}) cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+  for (int t : {1, 2}) cal.AppendPending(t);
   std::int32_t group = -1;
   EXPECT_FALSE(cal.FindConflict(group));
 }
@@ -348,8 +348,9 @@ TEST_F(CalendarFixture, SchedulePendingDrawsDelaysInListOrder) {
   Use({{}, {}, {}});
   table[0].Lambda = 2;
   table[2].G = 0.5;  // order 2: two values
+  cal.Reset(table, 0.003);
   cal.CurrentTime = 10;
-  for (int t : {3, 1}) cal.AppendPending(table[static_cast<std::size_t>(t - 1)]);
+  for (int t : {3, 1}) cal.AppendPending(t);
   gen.UniformState = 0.5;
   cal.SchedulePending();
   EXPECT_EQ(cal.PendingCount(), 0);
