@@ -55,21 +55,32 @@ long double Log(double u) {
 
 // The uniform step on the grid of multiples of 2^-56. With u = U 2^-56,
 // 1000u + 999 = 8a 2^-56 where a = 125 U + 999 * 2^53 < 2^64, so the sum is
-// exact in the 64-bit significand. The quotient 8a / 7 = q + r/7 (q = 8
-// (a div 7) + r, r = a mod 7) lies in [2^63, 2^65) units: below 2^64 the
-// significand keeps whole units and rounds up from r >= 4 (a seventh is
-// never a tie); from 2^64 on (exactly when a div 7 >= 2^61) it keeps even
-// units, and since q and r have the same parity an odd q rounds up. The
-// fraction is the low 56 bits of the rounded quotient (arithmetic mod 2^64
-// keeps them), still to be rounded to a double by the store.
+// exact in the 64-bit significand. The quotient 8a / 7 = n + r/7 (n = 8
+// (a div 7) + r = a + a div 7, r = a mod 7) lies in [2^63, 2^65) units:
+// below 2^64 the significand keeps whole units and rounds up from r >= 4 (a
+// seventh is never a tie); from 2^64 on (exactly when a div 7 >= 2^61) it
+// keeps even units, and an odd n rounds up. The fraction is the low 56
+// bits of the rounded quotient (arithmetic mod 2^64 keeps them), still to
+// be rounded to a double by the store.
+//
+// The division is split so that it takes one multiplication and a shift:
+// 999 * 2^53 = 7c + 6, so with b = 125 U + 6 (below 2^63) a div 7 = c + b
+// div 7, a mod 7 = b mod 7 and n = b + b div 7 + 8c. b div 7 is the floor
+// of b M / 2^66 for M = (2^66 + 6) / 7, as the excess 6b / (7 2^66) stays
+// below a seventh while b < 2^66 / 6.
+constexpr std::uint64_t kGridC = ((std::uint64_t{999} << 53) - 6) / 7;
+constexpr std::uint64_t kSeventh = 0x924924924924924A;  // M
+static_assert(kGridC * 7 + 6 == std::uint64_t{999} << 53);
+static_assert(static_cast<unsigned __int128>(kSeventh) * 7 == (static_cast<unsigned __int128>(1) << 66) + 6);
 inline std::uint64_t GridFraction(std::uint64_t u) {
-  const std::uint64_t a = 125 * u + (std::uint64_t{999} << 53);
-  const std::uint64_t q = a / 7;
-  const std::uint64_t r = a - 7 * q;
+  const std::uint64_t b = 125 * u + 6;
+  const std::uint64_t q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(b) * kSeventh) >> 66);
+  const std::uint64_t r = b - 7 * q;
+  const std::uint64_t n = b + q + 8 * kGridC;
   // Without a branch: which case holds is as good as random.
-  const std::uint64_t big = q >> 61;
-  const std::uint64_t up = ((r & 1) & (0 - big)) | (static_cast<std::uint64_t>(r >= 4) & (big - 1));
-  return (8 * q + r + up) & ((std::uint64_t{1} << 56) - 1);
+  const std::uint64_t big = 0 - static_cast<std::uint64_t>(q >= (std::uint64_t{1} << 61) - kGridC);
+  const std::uint64_t up = (n & 1 & big) | (static_cast<std::uint64_t>(r >= 4) & ~big);
+  return (n + up) & ((std::uint64_t{1} << 56) - 1);
 }
 
 // A state in [0, 1] that is a multiple of 2^-56, as that multiple.
@@ -301,6 +312,77 @@ inline bool NearestIsSafe(double hi, double lo, double width) {
   return std::fabs(lo) + width <= halfUlp * (1 - 0x1p-8);
 }
 
+// The second estimate, in extended precision, for sums of logarithms: its
+// few x87 steps keep up with the uniform steps of an Erlang draw, where
+// the two doubles above take longer than the step they wait for. For the
+// 512 intervals of m in [0.5, 1) of width 2^-10, a factor f of at most 11
+// significant bits near 1/m, so that m f is exact in the 64-bit
+// significand and r = m f - 1 is exact and within 2^-9 (f = 1 for the last
+// two intervals, where ln m is smallest), and ln f from the x87 logarithm
+// split into two doubles that add up to it exactly in extended precision.
+struct ExtendedLogTable {
+  std::array<double, 512> factor{};
+  std::array<double, 512> logHigh{};
+  std::array<double, 512> logLow{};
+};
+ExtendedLogTable MakeExtendedLogTable() {
+  ExtendedLogTable t;
+  for (int j = 0; j < 512; ++j) {
+    const double mid = 0.5 + (j + 0.5) / 1024.0;
+    const double f = j >= 510 ? 1.0 : std::ldexp(std::nearbyint(std::ldexp(1.0 / mid, 10)), -10);
+    const long double lf = LogFast(f);
+    const auto i = static_cast<std::size_t>(j);
+    t.factor[i] = f;
+    t.logHigh[i] = static_cast<double>(lf);
+    t.logLow[i] = static_cast<double>(lf - t.logHigh[i]);
+  }
+  return t;
+}
+const ExtendedLogTable kExtendedLogTable = MakeExtendedLogTable();
+
+constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
+
+// The estimate is within about 11 units of the extended last place of the
+// result (nothing cancels by more than a factor 1.5) and the x87 logarithm
+// within one; 2^-58 of the value covers both several times over.
+constexpr long double kExtendedRelativeWidth = 0x1p-58L;
+
+// u = 2^-k m, m in [0.5, 1): ln u = -k ln 2 - ln f + ln(1 + r), with
+// ln(1 + r) as r - r^2/2 in extended precision plus the rest of the series
+// to r^9/9 (the cut leaves less than 2^-80 of r) in double precision on r
+// rounded to a double, m f - 1 in double arithmetic: its error of 2^-53
+// moves the rest by less than 2^-70. Returns the estimate and a half-width
+// w such that LogFast(u) lies in [estimate - w, estimate + w]; w is
+// infinite where no estimate is made.
+inline long double LogExtended(double u, long double& w) {
+  if (u == 1) {
+    w = 0;
+    return 0;
+  }
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(u);
+  const int exponent = static_cast<int>(bits >> 52);
+  if (exponent == 0 || !(u > 0 && u < 1)) {
+    w = std::numeric_limits<long double>::infinity();
+    return 0;
+  }
+  const int k = 1022 - exponent;
+  const std::size_t j = (bits >> 43) & 0x1FF;
+  const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1022} << 52));
+  const double f = kExtendedLogTable.factor[j];
+  const long double r = static_cast<long double>(m) * f - 1.0L;
+  // 1/3 - r/4 + r^2/5 - ... + r^6/9 in pairs (short dependency chains).
+  const double rd = m * f - 1.0;
+  const double r2 = rd * rd, r4 = r2 * r2;
+  const double q = ((1.0 / 3 - rd * (1.0 / 4)) + r2 * (1.0 / 5 - rd * (1.0 / 6))) +
+                   r4 * ((1.0 / 7 - rd * (1.0 / 8)) + r2 * (1.0 / 9));
+  const double tail = q * (r2 * rd);
+  const long double series = (r - (r * r) * 0.5L) + tail;
+  const long double logF = static_cast<long double>(kExtendedLogTable.logHigh[j]) + kExtendedLogTable.logLow[j];
+  const long double result = (-(k * kLn2) - logF) + series;
+  w = -result * kExtendedRelativeWidth;
+  return result;
+}
+
 }  // namespace
 
 double UniformStepPlain(double state) {
@@ -339,6 +421,7 @@ long double LogFast(double u) {
 }
 
 bool LogEstimate(double u, double& high, double& low) { return LogDoubleDouble(u, high, low); }
+long double LogEstimateExtended(double u, long double& w) { return LogExtended(u, w); }
 
 bool Generators::OnGrid() {
   if (UniformState == gridShadow_) return true;
@@ -379,15 +462,15 @@ inline double LogTimes(double u, long double c, double cHigh, double cLow) {
   return Store(Log(u) * c);
 }
 
-// s + ln(u) stored as a double, the same way.
+// s + ln(u) stored as a double, through the extended estimate when both
+// ends of its interval store the same value (the sum is monotone in the
+// logarithm), else through the x87 logarithm.
 inline double PlusLog(double s, double u) {
-  double xh, xl;
-  if (LogDoubleDouble(u, xh, xl)) {
-    double zh, zt;
-    TwoSum(s, xh, zh, zt);
-    const double zl = zt + xl;
-    if (NearestIsSafe(zh, zl, std::fabs(xh) * kLogRelativeWidth + std::fabs(zh) * 0x1p-100)) return zh;
-  }
+  long double w;
+  const long double estimate = LogExtended(u, w);
+  const double lo = static_cast<double>(s + (estimate - w));
+  const double hi = static_cast<double>(s + (estimate + w));
+  if (lo == hi) return lo;
   return Store(s + LogFast(u));
 }
 

@@ -86,9 +86,16 @@ long double LogPlain(double u);  // u > 0
 long double LogFast(double u);   // u > 0
 // ln(u) for 0 < u <= 1 as two doubles, within 2^-68 of it, from a table and
 // a short series; false where no estimate is made (u subnormal or outside
-// (0, 1]). The draws take the double nearest to a sum or product of the
-// estimate when every value within 2^-61 of it (which holds LogFast(u))
-// would store the same double, and go through LogFast otherwise.
+// (0, 1]). The exponential and hyperexponential draws take the double
+// nearest to the product of the estimate and their scale when every value
+// within 2^-61 of it (which holds LogFast(u)) would store the same double,
+// and go through LogFast otherwise.
 bool LogEstimate(double u, double& high, double& low);
+// ln(u) for 0 < u <= 1 from another table and a short series in extended
+// precision, with a half-width w such that LogFast(u) lies in
+// [estimate - w, estimate + w]; w is infinite where no estimate is made.
+// The sums of an Erlang draw take the estimate when the value they store
+// comes out the same at both ends of that interval, and LogFast otherwise.
+long double LogEstimateExtended(double u, long double& w);
 
 }  // namespace petrilab

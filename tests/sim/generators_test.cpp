@@ -191,6 +191,11 @@ TEST(FastForms, UniformStepMatchesPlainArithmetic) {
   }
   for (double s : {0.0, 1.0, 0x1p-56, 1 - 0x1p-53, 0x1p-1074, 0.0625, 0.0625 - 0x1p-57})
     if (UniformStepFast(s) != UniformStepPlain(s)) ++mismatches;
+  // Around the state whose quotient reaches 2^64 units, where the rounding
+  // keeps even units from then on: 125 U = 793 * 2^53.
+  const double edge = 793.0 / 125 / 8;
+  for (double s = edge - 1e-10; s < edge + 1e-10; s = std::nextafter(s, 2.0))
+    if (UniformStepFast(s) != UniformStepPlain(s)) ++mismatches;
   EXPECT_EQ(mismatches, 0);
 }
 
@@ -245,6 +250,42 @@ TEST(FastForms, LogEstimateIsCloseToTheX87Log) {
   EXPECT_EQ(hi + lo, 0.0);
   EXPECT_FALSE(LogEstimate(0x1p-1074, hi, lo));
   EXPECT_FALSE(LogEstimate(0.0, hi, lo));
+}
+
+TEST(FastForms, ExtendedLogEstimateBracketsTheX87Log) {
+  // The half-width must hold the x87 logarithm with room to spare, or an
+  // Erlang sum could take an estimate that stores another value; most
+  // sums must take it.
+  std::mt19937_64 rng(99);
+  long outside = 0, ambiguous = 0, n = 0;
+  auto check = [&](double u) {
+    long double w;
+    const long double e = LogEstimateExtended(u, w);
+    const long double exact = LogFast(u);
+    ++n;
+    if (!(fabsl(exact - e) <= w / 4)) ++outside;
+    if (static_cast<double>(-3.5L + (e - w)) != static_cast<double>(-3.5L + (e + w))) ++ambiguous;
+  };
+  double state = 0.5;
+  for (int i = 0; i < 4000000; ++i) check(state = UniformStepPlain(state));
+  for (int i = 0; i < 2000000; ++i) check(static_cast<double>((rng() >> 11) + 1) * 0x1p-53);
+  for (int i = 0; i < 300000; ++i)
+    check(std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 960)));
+  for (double u = 1.0; u > 1 - 1e-12; u = std::nextafter(u, 0.0)) check(u);
+  // Both sides of every interval boundary of the table.
+  for (int j = 1; j < 512; ++j) {
+    const double edge = 0.5 + j / 1024.0;
+    for (double u = edge - 2e-14; u < edge + 2e-14; u = std::nextafter(u, 2.0)) check(u);
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_LT(static_cast<double>(ambiguous) / static_cast<double>(n), 0.01);
+  long double w;
+  EXPECT_EQ(LogEstimateExtended(1.0, w), 0.0L);
+  EXPECT_EQ(w, 0.0L);
+  LogEstimateExtended(0x1p-1074, w);
+  EXPECT_TRUE(std::isinf(w));
+  LogEstimateExtended(0.0, w);
+  EXPECT_TRUE(std::isinf(w));
 }
 
 TEST(FastForms, DelaysMatchThePlainArithmetic) {
