@@ -285,13 +285,14 @@ inline bool LogDoubleDouble(double u, double& high, double& low) {
                    r4 * ((1.0 / 7 - rh * (1.0 / 8)) + r2 * (1.0 / 9 - rh * (1.0 / 10)));
   const double tail = q * (r2 * rh);
   double ph, pl;
-  TwoSum(rh, -halfA2, ph, pl);
+  FastTwoSum(rh, -halfA2, ph, pl);  // |r| > r^2/2
   double ah, al;
   TwoSum(-k * kLn2High, -t.logHigh, ah, al);
-  double xh, xl;
-  TwoSum(ah, ph, xh, xl);
-  xl += al + (pl + (rl - cross + tail)) + (-k * kLn2Low - t.logLow);
-  FastTwoSum(xh, xl, high, low);
+  TwoSum(ah, ph, high, low);
+  // Left as it is: low stays within a few units of the last place of
+  // high, which is all the products need, and a last normalising sum
+  // would only lengthen the chain the draw waits for.
+  low += al + (pl + (rl - cross + tail)) + (-k * kLn2Low - t.logLow);
   return true;
 }
 

@@ -84,8 +84,9 @@ double UniformStepPlain(double state);
 double UniformStepFast(double state);
 long double LogPlain(double u);  // u > 0
 long double LogFast(double u);   // u > 0
-// ln(u) for 0 < u <= 1 as two doubles, within 2^-68 of it, from a table and
-// a short series; false where no estimate is made (u subnormal or outside
+// ln(u) for 0 < u <= 1 as two doubles high + low, within 2^-68 of it (low
+// within a few units of the last place of high), from a table and a short
+// series; false where no estimate is made (u subnormal or outside
 // (0, 1]). The exponential and hyperexponential draws take the double
 // nearest to the product of the estimate and their scale when every value
 // within 2^-61 of it (which holds LogFast(u)) would store the same double,
