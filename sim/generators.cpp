@@ -291,8 +291,9 @@ inline bool LogDoubleDouble(double u, double& high, double& low) {
   TwoSum(ah, ph, high, low);
   // Left as it is: low stays within a few units of the last place of
   // high, which is all the products need, and a last normalising sum
-  // would only lengthen the chain the draw waits for.
-  low += al + (pl + (rl - cross + tail)) + (-k * kLn2Low - t.logLow);
+  // would only lengthen the chain the draw waits for. The small terms are
+  // added in a tree, those known early first.
+  low = (low + (pl + (al + (-k * kLn2Low - t.logLow)))) + ((rl - cross) + tail);
   return true;
 }
 
@@ -454,7 +455,7 @@ inline double LogTimes(double u, long double c, double cHigh, double cLow) {
     double p, e;
     TwoProd(xh, cHigh, p, e);
     double yh, yl;
-    FastTwoSum(p, e + (xh * cLow + xl * cHigh), yh, yl);
+    FastTwoSum(p, (e + xh * cLow) + xl * cHigh, yh, yl);
     const double magnitude = std::fabs(yh);
     if (magnitude > 0x1p-960 && magnitude < 0x1p1000 &&
         NearestIsSafe(yh, yl, magnitude * (kLogRelativeWidth + 0x1p-75)))
