@@ -166,7 +166,8 @@ void Simulation::SchedulePendingFrom(TransitionMask enabled) {
   for (TransitionMask candidates = enabled & ~calendar_.HeldBack(); candidates != 0; candidates &= candidates - 1)
     calendar_.AppendPending(std::countr_zero(candidates) + 1);
   if (calendar_.PendingCount() != 0) {
-    calendar_.ResolveConflicts();
+    // A single record has nothing to conflict with.
+    if (calendar_.PendingCount() > 1) calendar_.ResolveConflicts();
     calendar_.SchedulePending();
   }
 }
