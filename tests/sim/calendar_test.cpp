@@ -117,6 +117,32 @@ TEST_F(CalendarFixture, TimeOrderKeepsEqualTimesInInsertionOrder) {
   EXPECT_EQ(taken, (std::vector<double>{2, 2, 5, 7, 7, 7}));
 }
 
+TEST_F(CalendarFixture, TimeOrderHoldsOverManyTakesAndInserts) {
+  // A run takes the first event and inserts new ones over and over, far
+  // more often than the calendar has room for; the order must stay that
+  // of a list kept sorted by insertion behind equal times.
+  Use({{}, {}, {}, {}, {}});
+  std::vector<std::pair<int, double>> model;
+  auto insert = [&](int t, double time) {
+    cal.InsertEvent({time, FiringEvent, t});
+    auto at = model.begin();
+    while (at != model.end() && at->second <= time) ++at;
+    model.insert(at, {t, time});
+  };
+  for (int t = 1; t <= 5; ++t) insert(t, t * 0.5);
+  std::uint32_t seed = 7;
+  for (int n = 0; n < 1000; ++n) {
+    const CalendarEvent first = cal.TakeFirstEvent();
+    ASSERT_EQ(first.Transition, model.front().first) << n;
+    ASSERT_EQ(first.Time, model.front().second) << n;
+    model.erase(model.begin());
+    seed = seed * 1103515245 + 12345;
+    // Steps of 0 to 3 quarters: equal times come up often.
+    insert(first.Transition, first.Time + static_cast<double>((seed >> 16) % 4) * 0.25);
+    ASSERT_EQ(Events(), model) << n;
+  }
+}
+
 TEST_F(CalendarFixture, ConflictDrawKeepsOneWinnerAppendedLast) {
   // T2 and T4 conflict in group 3 with shares 0.3 and 0.7; T1 and T3 take
   // part in no conflict (group 0). Removing T2 and then T4 by exchange with
