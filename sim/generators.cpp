@@ -322,27 +322,34 @@ inline bool NearestIsSafe(double hi, double lo, double width) {
 // significand and r = m f - 1 is exact and within 2^-9 (f = 1 for the last
 // two intervals, where ln m is smallest), and ln f from the x87 logarithm
 // split into two doubles that add up to it exactly in extended precision.
-struct ExtendedLogTable {
-  std::array<double, 512> factor{};
-  std::array<double, 512> logHigh{};
-  std::array<double, 512> logLow{};
+struct ExtendedLogEntry {
+  double factor, logHigh, logLow;
 };
+// -k ln 2 for k < 64 (every u down to 2^-64), the 64-bit product split the
+// same way.
+struct ExtendedLogTable {
+  std::array<ExtendedLogEntry, 512> reduction{};
+  std::array<double, 64> kLn2High{}, kLn2Low{};
+};
+constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
 ExtendedLogTable MakeExtendedLogTable() {
   ExtendedLogTable t;
   for (int j = 0; j < 512; ++j) {
     const double mid = 0.5 + (j + 0.5) / 1024.0;
     const double f = j >= 510 ? 1.0 : std::ldexp(std::nearbyint(std::ldexp(1.0 / mid, 10)), -10);
     const long double lf = LogFast(f);
-    const auto i = static_cast<std::size_t>(j);
-    t.factor[i] = f;
-    t.logHigh[i] = static_cast<double>(lf);
-    t.logLow[i] = static_cast<double>(lf - t.logHigh[i]);
+    const double high = static_cast<double>(lf);
+    t.reduction[static_cast<std::size_t>(j)] = {f, high, static_cast<double>(lf - high)};
+  }
+  for (int k = 0; k < 64; ++k) {
+    const long double product = -(k * kLn2);
+    const auto i = static_cast<std::size_t>(k);
+    t.kLn2High[i] = static_cast<double>(product);
+    t.kLn2Low[i] = static_cast<double>(product - t.kLn2High[i]);
   }
   return t;
 }
 const ExtendedLogTable kExtendedLogTable = MakeExtendedLogTable();
-
-constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
 
 // The estimate is within about 11 units of the extended last place of the
 // result (nothing cancels by more than a factor 1.5) and the x87 logarithm
@@ -363,25 +370,25 @@ inline long double LogExtended(double u, long double& w) {
   }
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(u);
   const int exponent = static_cast<int>(bits >> 52);
-  if (exponent == 0 || !(u > 0 && u < 1)) {
+  if (exponent < 1022 - 63 || !(u > 0 && u < 1)) {
     w = std::numeric_limits<long double>::infinity();
     return 0;
   }
-  const int k = 1022 - exponent;
-  const std::size_t j = (bits >> 43) & 0x1FF;
+  const auto k = static_cast<std::size_t>(1022 - exponent);
+  const ExtendedLogEntry& t = kExtendedLogTable.reduction[(bits >> 43) & 0x1FF];
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1022} << 52));
-  const double f = kExtendedLogTable.factor[j];
-  const long double r = static_cast<long double>(m) * f - 1.0L;
+  const long double r = static_cast<long double>(m) * t.factor - 1.0L;
   // 1/3 - r/4 + r^2/5 - ... + r^6/9 in pairs (short dependency chains).
-  const double rd = m * f - 1.0;
+  const double rd = m * t.factor - 1.0;
   const double r2 = rd * rd, r4 = r2 * r2;
   const double q = ((1.0 / 3 - rd * (1.0 / 4)) + r2 * (1.0 / 5 - rd * (1.0 / 6))) +
                    r4 * ((1.0 / 7 - rd * (1.0 / 8)) + r2 * (1.0 / 9));
   const double tail = q * (r2 * rd);
   const long double series = (r - (r * r) * 0.5L) + tail;
-  const long double logF = static_cast<long double>(kExtendedLogTable.logHigh[j]) + kExtendedLogTable.logLow[j];
-  const long double result = (-(k * kLn2) - logF) + series;
-  w = -result * kExtendedRelativeWidth;
+  const long double logF = static_cast<long double>(t.logHigh) + t.logLow;
+  const long double kLn2Part = static_cast<long double>(kExtendedLogTable.kLn2High[k]) + kExtendedLogTable.kLn2Low[k];
+  const long double result = (kLn2Part - logF) + series;
+  w = -result * static_cast<float>(kExtendedRelativeWidth);
   return result;
 }
 

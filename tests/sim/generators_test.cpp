@@ -255,13 +255,18 @@ TEST(FastForms, LogEstimateIsCloseToTheX87Log) {
 TEST(FastForms, ExtendedLogEstimateBracketsTheX87Log) {
   // The half-width must hold the x87 logarithm with room to spare, or an
   // Erlang sum could take an estimate that stores another value; most
-  // sums must take it.
+  // sums must take it. Below 2^-64, where no draw of the stream comes, no
+  // estimate is made.
   std::mt19937_64 rng(99);
   long outside = 0, ambiguous = 0, n = 0;
   auto check = [&](double u) {
     long double w;
     const long double e = LogEstimateExtended(u, w);
     const long double exact = LogFast(u);
+    if (u < 0x1p-64) {
+      if (!std::isinf(w)) ++outside;
+      return;
+    }
     ++n;
     if (!(fabsl(exact - e) <= w / 4)) ++outside;
     if (static_cast<double>(-3.5L + (e - w)) != static_cast<double>(-3.5L + (e + w))) ++ambiguous;
@@ -271,6 +276,9 @@ TEST(FastForms, ExtendedLogEstimateBracketsTheX87Log) {
   for (int i = 0; i < 2000000; ++i) check(static_cast<double>((rng() >> 11) + 1) * 0x1p-53);
   for (int i = 0; i < 300000; ++i)
     check(std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 960)));
+  for (int i = 0; i < 300000; ++i)
+    check(std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 12)));
+  for (double u : {0x1p-64, std::nextafter(0x1p-64, 1.0), std::nextafter(0x1p-64, 0.0)}) check(u);
   for (double u = 1.0; u > 1 - 1e-12; u = std::nextafter(u, 0.0)) check(u);
   // Both sides of every interval boundary of the table.
   for (int j = 1; j < 512; ++j) {
