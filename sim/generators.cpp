@@ -354,7 +354,7 @@ const ExtendedLogTable kExtendedLogTable = MakeExtendedLogTable();
 // The estimate is within about 11 units of the extended last place of the
 // result (nothing cancels by more than a factor 1.5) and the x87 logarithm
 // within one; 2^-58 of the value covers both several times over.
-constexpr long double kExtendedRelativeWidth = 0x1p-58L;
+constexpr double kExtendedRelativeWidth = 0x1p-58;
 
 // u = 2^-k m, m in [0.5, 1): ln u = -k ln 2 - ln f + ln(1 + r), with
 // ln(1 + r) as r - r^2/2 in extended precision plus the rest of the series
@@ -388,7 +388,9 @@ inline long double LogExtended(double u, long double& w) {
   const long double logF = static_cast<long double>(t.logHigh) + t.logLow;
   const long double kLn2Part = static_cast<long double>(kExtendedLogTable.kLn2High[k]) + kExtendedLogTable.kLn2Low[k];
   const long double result = (kLn2Part - logF) + series;
-  w = -result * static_cast<float>(kExtendedRelativeWidth);
+  // The width from the same sum in doubles (within 2^-40 of it), known
+  // long before the extended one.
+  w = std::fabs((kExtendedLogTable.kLn2High[k] - t.logHigh) + rd) * kExtendedRelativeWidth;
   return result;
 }
 
