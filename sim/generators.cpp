@@ -388,8 +388,10 @@ inline long double LogExtended(double u, long double& w) {
   const long double logF = static_cast<long double>(t.logHigh) + t.logLow;
   const long double kLn2Part = static_cast<long double>(kExtendedLogTable.kLn2High[k]) + kExtendedLogTable.kLn2Low[k];
   const long double result = (kLn2Part - logF) + series;
-  // The width from the same sum in doubles (within 2^-40 of it), known
-  // long before the extended one.
+  // The width from the sum up to r in doubles, known long before the
+  // extended one and within a factor 1 +- 2^-10 of it: the terms left out
+  // are below r^2/2 <= 2^-19 where |ln u| >= 2^-9, and below |r|/2 of the
+  // value where f = 1.
   w = std::fabs((kExtendedLogTable.kLn2High[k] - t.logHigh) + rd) * kExtendedRelativeWidth;
   return result;
 }
