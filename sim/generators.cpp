@@ -384,10 +384,10 @@ inline long double LogExtended(double u, long double& w) {
   const double q = ((1.0 / 3 - rd * (1.0 / 4)) + r2 * (1.0 / 5 - rd * (1.0 / 6))) +
                    r4 * ((1.0 / 7 - rd * (1.0 / 8)) + r2 * (1.0 / 9));
   const double tail = q * (r2 * rd);
-  const long double series = (r - (r * r) * 0.5L) + tail;
   const long double logF = static_cast<long double>(t.logHigh) + t.logLow;
   const long double kLn2Part = static_cast<long double>(kExtendedLogTable.kLn2High[k]) + kExtendedLogTable.kLn2Low[k];
-  const long double result = (kLn2Part - logF) + series;
+  // The tail, which comes last from the doubles, is added last.
+  const long double result = ((kLn2Part - logF) + (r - (r * r) * 0.5L)) + tail;
   // The width from the sum up to r in doubles, known long before the
   // extended one and within a factor 1 +- 2^-10 of it: the terms left out
   // are below r^2/2 <= 2^-19 where |ln u| >= 2^-9, and below |r|/2 of the
