@@ -440,12 +440,16 @@ bool Generators::OnGrid() {
   if (UniformState == gridShadow_) return true;
   if (!GridOf(UniformState, gridState_)) return false;
   gridShadow_ = UniformState;
+  nextOnGrid_ = static_cast<double>(GridFraction(gridState_));
   return true;
 }
 
 double Generators::NextOnGrid() {
-  const double value = static_cast<double>(GridFraction(gridState_));
+  // The value was worked out one step ahead, so a draw need not wait for
+  // the step; the next one is worked out while the draw goes on.
+  const double value = nextOnGrid_;
   gridState_ = static_cast<std::uint64_t>(value);
+  nextOnGrid_ = static_cast<double>(GridFraction(gridState_));
   UniformState = gridShadow_ = value * 0x1p-56;
   return UniformState;
 }
@@ -607,17 +611,19 @@ double Generators::RandomDelay(const DelayLaw& law) {
       if (OnGrid()) {
         // The state stays in a register; nothing in the loop throws.
         std::uint64_t grid = gridState_;
+        double next = nextOnGrid_;
         double u = UniformState;
         for (int i = 0; i < law.order; ++i) {
-          const double next = static_cast<double>(GridFraction(grid));
           grid = static_cast<std::uint64_t>(next);
           u = next * 0x1p-56;
+          next = static_cast<double>(GridFraction(grid));
           if (u == 0)
             zero = true;
           else if (!zero)
             s = PlusLog(s, u);
         }
         gridState_ = grid;
+        nextOnGrid_ = next;
         UniformState = gridShadow_ = u;
       } else {
         for (int i = 0; i < law.order; ++i) {

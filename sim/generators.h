@@ -60,10 +60,12 @@ public:
 
 private:
   // UniformState as a multiple of 2^-56 (every state after the first step
-  // is one), valid while UniformState still equals gridShadow_.
+  // is one) and the step after it as a double, valid while UniformState
+  // still equals gridShadow_.
   bool OnGrid();
   double NextOnGrid();
   std::uint64_t gridState_ = 0;
+  double nextOnGrid_ = 0;
   double gridShadow_ = -1;
 };
 
