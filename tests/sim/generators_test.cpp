@@ -61,6 +61,37 @@ TEST(RandomUniform, SequencesNeedExtendedPrecision) {
   EXPECT_NE(plain, 0.12244897959183561);
 }
 
+TEST(RandomUniform, FollowsAStateSetBetweenDraws) {
+  // The generator works ahead of its state; a state set from outside, an
+  // earlier one of the stream or one off the grid, must be followed all
+  // the same, and so must the state an Erlang sum leaves.
+  Generators gen;
+  gen.UniformState = 0.5;
+  double plain = 0.5;
+  std::vector<double> seen;
+  for (int round = 0; round < 60; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      plain = UniformStepPlain(plain);
+      ASSERT_EQ(gen.RandomUniform(), plain) << round;
+      seen.push_back(plain);
+    }
+    switch (round % 3) {
+      case 0:
+        plain = seen[seen.size() / 2];
+        gen.UniformState = plain;
+        break;
+      case 1:
+        plain = 0.1 + round * 1e-3;
+        gen.UniformState = plain;
+        break;
+      default:
+        gen.RandomDelay(PlanDelay(3, 0.25, 1));
+        for (int i = 0; i < 4; ++i) plain = UniformStepPlain(plain);
+        ASSERT_EQ(gen.UniformState, plain) << round;
+    }
+  }
+}
+
 TEST(RandomDelay, UniformValuesPerCall) {
   struct Case {
     double g;
