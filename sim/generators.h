@@ -97,8 +97,9 @@ bool LogEstimate(double u, double& high, double& low);
 // ln(u) for 0 < u <= 1 from another table and a short series in extended
 // precision, with a half-width w such that LogFast(u) lies in
 // [estimate - w, estimate + w]; w is infinite where no estimate is made
-// (u below 2^-64, or outside (0, 1]). The sums of an Erlang draw take the estimate when the value they store
-// comes out the same at both ends of that interval, and LogFast otherwise.
+// (u below 2^-64, or outside (0, 1]). The sums of an Erlang draw take the
+// estimate when the value they store comes out the same at both ends of
+// that interval, and LogFast otherwise.
 long double LogEstimateExtended(double u, long double& w);
 
 }  // namespace petrilab

@@ -357,8 +357,10 @@ TEST(FastForms, DelaysMatchThePlainArithmetic) {
     double lambda, g;
     int draws;
   };
-  const Case cases[] = {{20000, 1, 400000}, {0.3, 1, 100000},  {20000, 0.02, 6000}, {800, 0.1666, 30000},
-                        {0.5, 4, 100000},   {3, 0.333, 30000}, {7, 0.75, 50000},    {1e-3, 0.5, 30000}};
+  // The Erlang sums, a million terms and more, up to the largest order.
+  const Case cases[] = {{20000, 1, 400000}, {0.3, 1, 100000},  {20000, 0.02, 20000}, {800, 0.1666, 30000},
+                        {0.5, 4, 100000},   {3, 0.333, 30000}, {7, 0.75, 50000},     {1e-3, 0.5, 30000},
+                        {5, 0.001, 1000}};
   for (const Case& c : cases) {
     for (double start : {0.5, 0.0123456789}) {
       Generators gen;
