@@ -10,6 +10,7 @@
 
 #include "net/net_sheet.h"
 #include "platform/error.h"
+#include "plain_draws.h"
 #include "sample_fixture.h"
 #include "tree/reachability_tree.h"
 
@@ -25,7 +26,7 @@ using testing::MakeMarking;
 class ReferenceRun {
 public:
   ReferenceRun(const NetModel& net, const ReachableSet& rs, const ParameterTable& params, double state)
-      : net_(net), rs_(rs), params_(params), state_(state) {}
+      : net_(net), rs_(rs), params_(params), draws_{state} {}
 
   SimulationResult Run(double endTime, double step) {
     step_ = step;
@@ -72,38 +73,13 @@ public:
     r.LastEventTime = now_;
     return r;
   }
-  double State() const { return state_; }
+  double State() const { return draws_.state; }
 
 private:
   const TransitionParameters& P(int t) const { return params_[static_cast<std::size_t>(t - 1)]; }
 
-  double U() {
-    long double x = 1000.0L * state_ + 999.0L;
-    x = x / 7.0L;
-    x = x - truncl(x);
-    state_ = static_cast<double>(x);
-    return state_;
-  }
-  double Delay(double lambda, double g) {
-    double result = 0;
-    if (g == 1) result = static_cast<double>(logl(U()) * -(1.0L / lambda));
-    if (g < 1) {
-      const long double k = rintl(1.0L / g);
-      double buffer[1000];
-      for (int i = 0; i < k; ++i) buffer[i] = U();
-      double s = 0;
-      for (int i = 0; i < k; ++i) s = static_cast<double>(s + logl(buffer[i]));
-      result = static_cast<double>((-1.0L / (k * lambda)) * s);
-    }
-    if (g > 1) {
-      const double p = static_cast<double>(0.5L - sqrtl(0.25L - 1.0L / (2.0L * g + 2.0L)));
-      const double r1 = static_cast<double>(2.0L * p * lambda), r2 = static_cast<double>((1.0L - p) * 2.0L * lambda);
-      const double u1 = U(), u2 = U();
-      result = static_cast<double>(logl(u1) * -(1.0L / (u2 < p ? r1 : r2)));
-    }
-    if (g == 0.333) result = static_cast<double>(U() * (2.0L / lambda));
-    return result;
-  }
+  double U() { return draws_.U(); }
+  double Delay(double lambda, double g) { return draws_.Delay(lambda, g); }
   static bool Hits(double& acc, double share, double u) {
     const bool hit = acc <= u && acc + static_cast<long double>(share) >= u;
     acc = static_cast<double>(acc + static_cast<long double>(share));
@@ -240,7 +216,7 @@ private:
   const NetModel& net_;
   const ReachableSet& rs_;
   ParameterTable params_;
-  double state_;
+  testing::PlainDraws draws_;
   double step_ = 0;
   CalendarEvent cal_[CalendarCapacity + 2]{};
   int count_ = 0;
