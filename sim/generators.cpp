@@ -493,36 +493,85 @@ inline double PlusLog(double s, double u) {
 
 }  // namespace
 
+namespace {
+
+// The constants of each law as its arithmetic takes them, shared by the
+// selector and the three laws called alone (which skip the selector's
+// checks on lambda and g).
+void PlanExponential(DelayLaw& law, double lambda) {
+  law.kind = DelayLaw::Kind::Exponential;
+  law.zeroDivide = lambda == 0;
+  if (!law.zeroDivide) law.scale = -(1.0L / lambda);
+}
+
+// False when the law is settled before any draw: g = 0, or an order above
+// MaxErlangOrder (refused with orderError).
+bool PlanErlang(DelayLaw& law, double lambda, double g, const std::string& orderError) {
+  law.kind = DelayLaw::Kind::Erlang;
+  if (g == 0) {
+    law.zeroDivideFirst = true;
+    return false;
+  }
+  const long double order = rintl(1.0L / g);  // ties to even
+  if (order > MaxErlangOrder) {
+    law.error = orderError;
+    return false;
+  }
+  law.order = order > 0 ? static_cast<int>(order) : 0;
+  law.zeroDivide = order * lambda == 0;
+  if (!law.zeroDivide) law.scale = -1.0L / (order * lambda);
+  if (lambda != 0) law.uniformScale = 2.0L / lambda;
+  return true;
+}
+
+void PlanHyperExponential(DelayLaw& law, double lambda, double g) {
+  law.kind = DelayLaw::Kind::HyperExponential;
+  const long double p = 0.5L - sqrtl(0.25L - Reciprocal(2.0L * g + 2.0L));
+  const long double r1 = 2.0L * static_cast<double>(p) * lambda;
+  law.p = static_cast<double>(p);
+  const long double r2 = (1.0L - law.p) * 2.0L * lambda;
+  if (std::isinf(static_cast<double>(r1)) || std::isinf(static_cast<double>(r2))) {
+    law.error = kOverflowMessage;
+    return;
+  }
+  const double r1d = static_cast<double>(r1), r2d = static_cast<double>(r2);
+  law.slowZero = r1d == 0;
+  law.fastZero = r2d == 0;
+  if (!law.slowZero) law.slowScale = -(1.0L / r1d);
+  if (!law.fastZero) law.fastScale = -(1.0L / r2d);
+}
+
+// The extended scales as two doubles that add up to them exactly (a 64-bit
+// significand leaves at most 11 bits for the second).
+DelayLaw& SplitScales(DelayLaw& law) {
+  auto split = [](long double c, double& high, double& low) {
+    high = static_cast<double>(c);
+    low = static_cast<double>(c - high);
+  };
+  split(law.scale, law.scaleHigh, law.scaleLow);
+  split(law.slowScale, law.slowHigh, law.slowLow);
+  split(law.fastScale, law.fastHigh, law.fastLow);
+  return law;
+}
+
+}  // namespace
+
 double Generators::RandomExponential(double lambda) {
-  const double u = RandomUniform();
-  return Store(Log(u) * -Reciprocal(lambda));
+  DelayLaw law;
+  PlanExponential(law, lambda);
+  return RandomDelay(SplitScales(law));
 }
 
 double Generators::RandomErlang(double lambda, double g) {
-  const long double order = rintl(Reciprocal(g));  // ties to even
-  if (order > MaxErlangOrder) throw UserError("Распределение Эрланга: " + ErlangOrderMessage());
-  const int k = order > 0 ? static_cast<int>(order) : 0;
-  double s = 0;
-  bool zero = false;
-  for (int i = 0; i < k; ++i) {
-    const double u = RandomUniform();
-    if (u == 0)
-      zero = true;
-    else if (!zero)
-      s = Store(s + LogFast(u));
-  }
-  if (zero) ThrowDivisionByZero();
-  return Store(-Reciprocal(order * lambda) * s);
+  DelayLaw law;
+  PlanErlang(law, lambda, g, "Распределение Эрланга: " + ErlangOrderMessage());
+  return RandomDelay(SplitScales(law));
 }
 
 double Generators::RandomHyperExponential(double lambda, double g) {
-  const double p = Store(0.5L - sqrtl(0.25L - Reciprocal(2.0L * g + 2.0L)));
-  const double r1 = Store(2.0L * p * lambda);
-  const double r2 = Store((1.0L - p) * 2.0L * lambda);
-  const double u1 = RandomUniform();
-  const double u2 = RandomUniform();
-  const double r = u2 < p ? r1 : r2;
-  return Store(Log(u1) * -Reciprocal(r));
+  DelayLaw law;
+  PlanHyperExponential(law, lambda, g);
+  return RandomDelay(SplitScales(law));
 }
 
 DelayLaw PlanDelay(double lambda, double g, int transition) {
@@ -538,53 +587,13 @@ DelayLaw PlanDelay(double lambda, double g, int transition) {
   // Four independent tests in this order; a later one replaces the result
   // of an earlier one, so 0.333 draws an Erlang delay first and discards it
   // for one more value. Every g below 1 takes the Erlang law.
-  if (g == 1) {
-    law.kind = DelayLaw::Kind::Exponential;
-    law.zeroDivide = lambda == 0;
-    if (!law.zeroDivide) law.scale = -(1.0L / lambda);
-  }
+  if (g == 1) PlanExponential(law, lambda);
   if (g < 1) {
-    law.kind = g == 0.333 ? DelayLaw::Kind::ErlangThenUniform : DelayLaw::Kind::Erlang;
-    if (g == 0) {
-      law.zeroDivideFirst = true;
-      return law;
-    }
-    const long double order = rintl(1.0L / g);  // ties to even
-    if (order > MaxErlangOrder) {
-      law.error = TransitionPrefix(transition) + ErlangOrderMessage();
-      return law;
-    }
-    law.order = order > 0 ? static_cast<int>(order) : 0;
-    law.zeroDivide = order * lambda == 0;
-    if (!law.zeroDivide) law.scale = -1.0L / (order * lambda);
-    if (lambda != 0) law.uniformScale = 2.0L / lambda;
+    if (!PlanErlang(law, lambda, g, TransitionPrefix(transition) + ErlangOrderMessage())) return law;
+    if (g == 0.333) law.kind = DelayLaw::Kind::ErlangThenUniform;
   }
-  if (g > 1) {
-    law.kind = DelayLaw::Kind::HyperExponential;
-    const long double p = 0.5L - sqrtl(0.25L - 1.0L / (2.0L * g + 2.0L));
-    const long double r1 = 2.0L * static_cast<double>(p) * lambda;
-    law.p = static_cast<double>(p);
-    const long double r2 = (1.0L - law.p) * 2.0L * lambda;
-    if (std::isinf(static_cast<double>(r1)) || std::isinf(static_cast<double>(r2))) {
-      law.error = kOverflowMessage;
-      return law;
-    }
-    const double r1d = static_cast<double>(r1), r2d = static_cast<double>(r2);
-    law.slowZero = r1d == 0;
-    law.fastZero = r2d == 0;
-    if (!law.slowZero) law.slowScale = -(1.0L / r1d);
-    if (!law.fastZero) law.fastScale = -(1.0L / r2d);
-  }
-  // The extended scales as two doubles that add up to them exactly (a
-  // 64-bit significand leaves at most 11 bits for the second).
-  auto split = [](long double c, double& high, double& low) {
-    high = static_cast<double>(c);
-    low = static_cast<double>(c - high);
-  };
-  split(law.scale, law.scaleHigh, law.scaleLow);
-  split(law.slowScale, law.slowHigh, law.slowLow);
-  split(law.fastScale, law.fastHigh, law.fastLow);
-  return law;
+  if (g > 1) PlanHyperExponential(law, lambda, g);
+  return SplitScales(law);
 }
 
 double Generators::RandomDelay(double lambda, double g, int transition) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_draws.h"
 #include "platform/error.h"
 
 namespace petrilab {
@@ -328,31 +329,6 @@ TEST(FastForms, ExtendedLogEstimateBracketsTheX87Log) {
 }
 
 TEST(FastForms, DelaysMatchThePlainArithmetic) {
-  // The delay laws as described, on plain steps and logl.
-  struct Plain {
-    double state;
-    double U() { return state = UniformStepPlain(state); }
-    double Delay(double lambda, double g) {
-      double result = 0;
-      if (g == 1) result = static_cast<double>(logl(U()) * -(1.0L / lambda));
-      if (g < 1) {
-        const long double k = rintl(1.0L / g);
-        std::vector<double> u;
-        for (int i = 0; i < k; ++i) u.push_back(U());
-        double s = 0;
-        for (double v : u) s = static_cast<double>(s + logl(v));
-        result = static_cast<double>(-(1.0L / (k * lambda)) * s);
-      }
-      if (g > 1) {
-        const double p = static_cast<double>(0.5L - sqrtl(0.25L - 1.0L / (2.0L * g + 2.0L)));
-        const double r1 = static_cast<double>(2.0L * p * lambda), r2 = static_cast<double>((1.0L - p) * 2.0L * lambda);
-        const double u1 = U(), u2 = U();
-        result = static_cast<double>(logl(u1) * -(1.0L / (u2 < p ? r1 : r2)));
-      }
-      if (g == 0.333) result = static_cast<double>(U() * (2.0L / lambda));
-      return result;
-    }
-  };
   struct Case {
     double lambda, g;
     int draws;
@@ -365,7 +341,7 @@ TEST(FastForms, DelaysMatchThePlainArithmetic) {
     for (double start : {0.5, 0.0123456789}) {
       Generators gen;
       gen.UniformState = start;
-      Plain plain{start};
+      testing::PlainDraws plain{start};
       long mismatches = 0;
       for (int i = 0; i < c.draws; ++i)
         if (gen.RandomDelay(c.lambda, c.g, 1) != plain.Delay(c.lambda, c.g)) ++mismatches;
@@ -373,6 +349,20 @@ TEST(FastForms, DelaysMatchThePlainArithmetic) {
       EXPECT_EQ(gen.UniformState, plain.state);
     }
   }
+}
+
+TEST(FastForms, LawsCalledAloneMatchThePlainArithmetic) {
+  Generators gen;
+  gen.UniformState = 0.5;
+  testing::PlainDraws plain{0.5};
+  long mismatches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    if (gen.RandomExponential(20000) != plain.Delay(20000, 1)) ++mismatches;
+    if (gen.RandomErlang(800, 0.1666) != plain.Delay(800, 0.1666)) ++mismatches;
+    if (gen.RandomHyperExponential(0.5, 4) != plain.Delay(0.5, 4)) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(gen.UniformState, plain.state);
 }
 
 TEST(Seeding, ReproducibleAndInRange) {
