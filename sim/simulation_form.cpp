@@ -89,21 +89,13 @@ void SimulationForm::CheckRadioButton2() {
   if (RadioButton2.Checked) return;
   RadioButton2.Checked = true;
   RadioButton1.Checked = false;
-  const StringGrid before = StringGrid1;
   try {
     RadioButton2Click();
   } catch (const UserError&) {
-    // A view that failed before converting any cell still shows counts, so
-    // "Частоты" stays the checked one.
-    const int n = MarkingCount();
-    bool unchanged = true;
-    for (int col = 1; col <= n && unchanged; ++col)
-      for (int row = 1; row <= n && unchanged; ++row)
-        unchanged = before.Cell(col, row) == StringGrid1.Cell(col, row);
-    if (unchanged) {
-      RadioButton2.Checked = false;
-      RadioButton1.Checked = true;
-    }
+    // The view writes the table only when it is whole, so after a failure
+    // the table still shows counts and "Частоты" stays the checked one.
+    RadioButton2.Checked = false;
+    RadioButton1.Checked = true;
     throw;
   }
 }

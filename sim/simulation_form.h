@@ -74,8 +74,7 @@ public:
 
   // Checking a radio button, by the user or by code: unchecks the other and
   // runs the button's handler only when it was not checked before. When
-  // "Вероятности" fails without having changed a cell, "Частоты" stays
-  // checked.
+  // "Вероятности" fails (it then changes no cell), "Частоты" stays checked.
   void CheckRadioButton1();
   void CheckRadioButton2();
 
