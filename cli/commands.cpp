@@ -1,11 +1,6 @@
 #include "cli/commands.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "net/load_net.h"
 #include "net/net_file.h"
@@ -98,15 +93,14 @@ CommandOutput Failure(const std::string& message) {
 
 NetSheet ReadNetSheet(const std::string& path) {
   if (path.empty()) return SampleNetSheet();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw NetFileError(path + ": is a directory, not a net file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw NetFileError(path + ": cannot open: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw NetFileError(path + ": cannot read: " + std::strerror(errno));
+  std::string text;
   try {
-    return ParseNetFile(text.str());
+    text = ReadNetFileText(path);
+  } catch (const UserError& e) {
+    throw NetFileError(e.what());
+  }
+  try {
+    return ParseNetFile(text);
   } catch (const UserError& e) {
     throw NetFileError(path + ": " + e.what());
   }
@@ -155,12 +149,16 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
         steps(MinStepColumns, 2, 0, 1);
     PrepareSimulationTables(net, reachable, transitions, statistics);
     const double endTime = StrToFloat(settings.time);
-    const double modelStep = StrToFloat(settings.step);
+    const double modelStep = ReadModelStep(settings.step);
     const ParameterTable parameters = ReadTransitionParameters(loaded.table, net.TransitionCount);
     Generators generators;
     generators.UniformState = settings.uniformState;
     Simulation simulation(generators);
-    simulation.Run(net, reachable, parameters, endTime, modelStep);
+    if (settings.maxFirings > 0) simulation.LimitFirings(settings.maxFirings);
+    RunProgress progress;
+    if (settings.progress)
+      progress = [&](double modelTime) { return settings.progress(modelTime, simulation.FiringsSoFar()); };
+    simulation.Run(net, reachable, parameters, endTime, modelStep, progress);
     WriteTransitionCounts(simulation.Result(), transitions);
     WriteStatistics(simulation.Result(), statistics);
 

@@ -2,6 +2,8 @@
 // The three commands of petrilab-cli over the engine: the same steps and
 // the same cell texts as the windows, without the windows.
 
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +41,10 @@ struct SimulateSettings {
   std::string time = "1000";   // the text of "Задаваемое время"
   std::string step = "0,003";  // the text of "Шаг моделирования"
   double uniformState = 0;     // the generator's state at the start of the run
+  std::int64_t maxFirings = 0;  // a run stops with a message after this many firings; 0: no limit
+  // Called every few thousand events with the model time and the firings so
+  // far; false stops the run ("Моделирование прервано").
+  std::function<bool(double modelTime, std::int64_t firings)> progress;
 };
 
 // Builds the tree, runs the simulation, then "Частоты" and "Вероятности".

@@ -2,24 +2,36 @@
 //
 //   petrilab-cli tree     [--net FILE] [--format text|csv|json]
 //   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--seed N | --state U]
-//                         [--format text|csv|json]
+//                         [--max-firings N] [--quiet] [--format text|csv|json]
 //   petrilab-cli sample
 //
 // Exit status: 0 done; 1 the study failed (the message the window would
 // show: on stdout as {"error": ...} with --format json, on stderr
-// otherwise); 2 bad usage or a net file that cannot be read.
+// otherwise); 2 bad usage or a net file that cannot be read; 130 a run
+// stopped by Ctrl+C (SIGINT) or SIGTERM, with nothing on stdout.
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cli/commands.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "sim/generators.h"
+#include "sim/simulation.h"
 
 namespace {
 
@@ -28,6 +40,7 @@ using namespace petrilab::cli;
 
 constexpr int ExitStudyFailed = 1;
 constexpr int ExitBadUsage = 2;
+constexpr int ExitInterrupted = 130;
 
 enum class Format { Text, Csv, Json };
 
@@ -71,6 +84,102 @@ double ParseState(const std::string& text) {
   return u;
 }
 
+// --seed as the full range of the start-up generator's seed, no sign, no
+// wrap-around: "-1" or 2^64 would silently give some other seed.
+std::uint64_t ParseSeed(const std::string& text) {
+  std::uint64_t seed = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+  if (text.empty() || ec != std::errc{} || ptr != end)
+    throw CLI::ValidationError("--seed", "'" + text + "' is not an integer from 0 to 18446744073709551615");
+  return seed;
+}
+
+// A run of no length, or a negative one, gives only zeros: bad usage. A text
+// that is not a number is left to the run, which fails as the window does.
+void CheckTime(const std::string& text) {
+  double time = 0;
+  try {
+    time = StrToFloat(text);
+  } catch (const UserError&) {
+    return;
+  }
+  if (!(time > 0)) throw CLI::ValidationError("--time", "'" + text + "' is not greater than 0");
+}
+
+// SIGINT and SIGTERM while a run goes on: a thread waits for them, so the
+// run can be stopped at its next progress call rather than killed half-way
+// through writing. The signals are blocked in every thread meanwhile.
+class InterruptWatch {
+ public:
+  InterruptWatch() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    waiter_ = std::jthread([this](std::stop_token stop) {
+      const timespec wait{0, 100'000'000};
+      while (!stop.stop_requested())
+        if (sigtimedwait(&signals_, nullptr, &wait) > 0) interrupted_ = true;
+    });
+  }
+  ~InterruptWatch() {
+    waiter_.request_stop();
+    waiter_.join();
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  sigset_t signals_{};
+  sigset_t previous_{};
+  std::atomic<bool> interrupted_{false};
+  std::jthread waiter_;
+};
+
+// "Модельное время 120 из 1000 · 21,3 млн срабатываний/с · осталось ~4 с" on
+// a terminal's stderr, rewritten in place, from half a second into a run.
+class ProgressLine {
+ public:
+  explicit ProgressLine(double endTime) : endTime_(endTime), start_(Clock::now()) {}
+  ~ProgressLine() {
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void Update(double modelTime, std::int64_t firings) {
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    if (elapsed < 0.5 || now - lastShown_ < std::chrono::milliseconds(200)) return;
+    lastShown_ = now;
+    shown_ = true;
+    std::string line = "Модельное время " + FloatToStr(Rounded(modelTime)) + " из " + FloatToStr(endTime_) +
+                       " · " + FloatToStr(Rounded(static_cast<double>(firings) / elapsed / 1e6)) +
+                       " млн срабатываний/с";
+    if (modelTime > 0 && modelTime < endTime_)
+      line += " · осталось ~" + FloatToStr(Rounded(elapsed * (endTime_ - modelTime) / modelTime)) + " с";
+    std::cerr << "\r\033[K" << line << std::flush;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // Three significant digits are enough for a line that changes.
+  static double Rounded(double x) {
+    if (!(std::fabs(x) > 0) || !std::isfinite(x)) return x;
+    const double scale = std::pow(10.0, 2 - std::floor(std::log10(std::fabs(x))));
+    return std::round(x * scale) / scale;
+  }
+
+  double endTime_;
+  Clock::time_point start_;
+  Clock::time_point lastShown_{};
+  bool shown_ = false;
+};
+
 void AddNetAndFormat(CLI::App* command, std::string& net, std::string& format) {
   command->add_option("--net", net, "net file (JSON); without it the built-in sample net")
       ->check(CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE"));
@@ -92,23 +201,31 @@ int main(int argc, char** argv) {
   AddNetAndFormat(tree, net, formatName);
 
   SimulateSettings settings;
-  std::optional<std::uint64_t> seed;
+  std::string seed;
+  std::uint64_t seedValue = 0;
   std::string state;
+  bool quiet = false;
   CLI::App* simulate = app.add_subcommand(
       "simulate", "build the tree, run the simulation, then steps per marking and per-step probabilities");
   AddNetAndFormat(simulate, net, formatName);
   simulate->add_option("--time", settings.time, "model time of the run (\"Задаваемое время\")")->capture_default_str();
   simulate->add_option("--step", settings.step, "modelling step (\"Шаг моделирования\")")->capture_default_str();
-  CLI::Option* seedOption = simulate->add_option("--seed", seed, "seed of the start-up generator (mt19937_64)");
+  CLI::Option* seedOption =
+      simulate->add_option("--seed", seed, "seed of the start-up generator (mt19937_64), 0 .. 2^64 - 1");
   CLI::Option* stateOption =
       simulate->add_option("--state", state, "the generator's starting value U, 0 <= U < 1 (\"0.5\" or \"0,5\")");
   seedOption->excludes(stateOption);
+  simulate->add_option("--max-firings", settings.maxFirings, "stop the run with a message after N accepted firings")
+      ->check(CLI::Range(std::int64_t{1}, INT64_MAX));
+  simulate->add_flag("--quiet", quiet, "no progress line on the terminal");
 
   app.add_subcommand("sample", "print the built-in sample net as a net file");
 
   try {
     app.parse(argc, argv);
     if (stateOption->count() != 0) settings.uniformState = ParseState(state);
+    if (app.got_subcommand("simulate")) CheckTime(settings.time);
+    if (seedOption->count() != 0) seedValue = ParseSeed(seed);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : ExitBadUsage;
@@ -122,8 +239,22 @@ int main(int argc, char** argv) {
     const Format format = kFormats.at(formatName);
     const NetSheet sheet = ReadNetSheet(net);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
-    if (stateOption->count() == 0) settings.uniformState = seed ? SeedFromInteger(*seed) : ClockSeed();
-    return Print(SimulateCommand(sheet, settings), format);
+    if (stateOption->count() == 0)
+      settings.uniformState = seedOption->count() != 0 ? SeedFromInteger(seedValue) : ClockSeed();
+    InterruptWatch watch;
+    std::optional<ProgressLine> line;
+    if (!quiet && isatty(STDERR_FILENO) != 0) line.emplace(StrToFloat(settings.time));
+    settings.progress = [&](double modelTime, std::int64_t firings) {
+      if (line) line->Update(modelTime, firings);
+      return !watch.Interrupted();
+    };
+    const CommandOutput out = SimulateCommand(sheet, settings);
+    line.reset();
+    if (watch.Interrupted() && out.error && *out.error == kRunStoppedMessage) {
+      std::cerr << *out.error << '\n';
+      return ExitInterrupted;
+    }
+    return Print(out, format);
   } catch (const NetFileError& e) {
     std::cerr << e.what() << '\n';
     return ExitBadUsage;

@@ -101,7 +101,7 @@ LoopSide FixedLoopSide(int k) {
   return LoopSide::Left;  // M13..M15 and M0
 }
 
-Loop MakeLoop(const Circle& c, LoopSide side, double dirX, double dirY, std::int32_t count) {
+Loop MakeLoop(const Circle& c, LoopSide side, double dirX, double dirY, std::int64_t count) {
   Loop loop;
   loop.marking = c.marking;
   loop.side = side;
@@ -135,7 +135,7 @@ Loop MakeLoop(const Circle& c, LoopSide side, double dirX, double dirY, std::int
   return loop;
 }
 
-Arrow MakeArrow(const Circle& from, const Circle& to, bool paired, std::int32_t count) {
+Arrow MakeArrow(const Circle& from, const Circle& to, bool paired, std::int64_t count) {
   Arrow arrow;
   arrow.from = from.marking;
   arrow.to = to.marking;
@@ -194,7 +194,7 @@ std::optional<MarkovGraph> LayoutMarkovGraph(int lastMarkingIndex, const Transit
   for (int i = 0; i < n; ++i) {
     const auto& row = counts[static_cast<std::size_t>(i)];
     for (int j = 0; j < n; ++j) {
-      const std::int32_t count = row[static_cast<std::size_t>(j)];
+      const std::int64_t count = row[static_cast<std::size_t>(j)];
       if (count <= 0) continue;
       const Circle& from = graph.circles[static_cast<std::size_t>(i)];
       if (i == j) {

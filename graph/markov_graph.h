@@ -35,11 +35,9 @@
 #include <vector>
 
 #include "net/limits.h"
+#include "sim/simulation.h"
 
 namespace petrilab {
-
-// [a][b]: accepted firings from marking a to marking b, as the run keeps them.
-using TransitionCountTable = std::array<std::array<std::int32_t, MaxMarkings>, MaxMarkings>;
 
 struct Box {
   double left = 0, top = 0, width = 0, height = 0;

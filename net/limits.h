@@ -1,6 +1,7 @@
 #pragma once
 // Every fixed limit of a study, in one place.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace petrilab {
@@ -14,6 +15,9 @@ inline constexpr int MaxErlangOrder = 1000;
 // Bounds on loops that a badly made net could run forever.
 inline constexpr int MaxInstantPasses = 10000;
 inline constexpr int MaxDrawRepetitions = 10000;
+// A net file is far smaller than either; they only bound what a bad one costs.
+inline constexpr std::size_t MaxNetFileBytes = 16 * 1024 * 1024;
+inline constexpr int MaxNetFileDepth = 32;
 // At most one firing event per transition plus the start and end events.
 inline constexpr int CalendarCapacity = MaxTransitions + 2;
 

@@ -1,8 +1,14 @@
 #include "net/net_file.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "net/limits.h"
 #include "platform/convert.h"
@@ -20,7 +26,137 @@ const std::array<const char*, 5> kShapeKeys = {"places", "transitions", "initial
   throw UserError(where + ": " + problem);
 }
 
-std::string Shown(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+// At most this many bytes of a value are echoed into a message.
+constexpr std::size_t kShownLength = 40;
+
+// value as compact JSON, stopping once limit bytes are written: a huge or
+// deeply nested value is never serialised whole.
+void AppendShown(const json& value, std::string& out, std::size_t limit) {
+  if (out.size() > limit) return;
+  if (value.is_array()) {
+    out += '[';
+    bool first = true;
+    for (const json& entry : value) {
+      if (out.size() > limit) return;
+      if (!first) out += ',';
+      first = false;
+      AppendShown(entry, out, limit);
+    }
+    out += ']';
+  } else if (value.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, entry] : value.items()) {
+      if (out.size() > limit) return;
+      if (!first) out += ',';
+      first = false;
+      out += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+      out += ':';
+      AppendShown(entry, out, limit);
+    }
+    out += '}';
+  } else {
+    out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+}
+
+// Cut to kShownLength bytes at a character boundary, with an ellipsis.
+std::string Shortened(std::string text) {
+  if (text.size() <= kShownLength) return text;
+  std::size_t cut = kShownLength - 3;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text + "...";
+}
+
+std::string Shown(const json& value) {
+  std::string out;
+  AppendShown(value, out, kShownLength);
+  return Shortened(std::move(out));
+}
+
+struct TextPosition {
+  std::size_t line = 1;
+  std::size_t column = 0;
+};
+
+std::string At(const TextPosition& at) {
+  return "at line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+}
+
+// One pass over the raw text, before the JSON library builds anything:
+// refuses nesting deeper than MaxNetFileDepth and a key given twice in the
+// top object, each with its line, column and key. When overflowToken is
+// given, it finds the first number written as that token instead and
+// fails there. Malformed JSON is left to the parser, which names it better.
+void Scan(std::string_view text, const std::string* overflowToken = nullptr) {
+  TextPosition pos;
+  int depth = 0;
+  bool topIsObject = false;
+  std::string currentKey;
+  std::vector<std::pair<std::string, TextPosition>> keys;
+  // The last string closed at depth 1 of the top object, while it may still
+  // turn out to be a key.
+  bool stringEnded = false;
+  std::string lastString;
+  TextPosition lastStringAt;
+  const auto fail = [&](const TextPosition& at, const std::string& problem) {
+    throw UserError(At(at) + (currentKey.empty() ? "" : ", \"" + currentKey + "\"") + ": " + problem);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '\n') {
+      ++pos.line;
+      pos.column = 0;
+      continue;
+    }
+    ++pos.column;
+    if (ch == ' ' || ch == '\t' || ch == '\r') continue;
+    if (ch == '"') {
+      const TextPosition start = pos;
+      const std::size_t begin = i;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+        if (i < text.size() && text[i] == '\n') return;  // malformed: the parser says where
+      }
+      pos.column += i - begin;
+      if (depth == 1 && topIsObject) {
+        stringEnded = true;
+        lastString = std::string(text.substr(begin, std::min(i + 1, text.size()) - begin));
+        lastStringAt = start;
+      }
+      continue;
+    }
+    if (ch == ':' && stringEnded) {
+      std::string key;
+      try {
+        key = json::parse(lastString).get<std::string>();
+      } catch (const json::exception&) {
+        return;  // a malformed key: the parser says where
+      }
+      for (const auto& [seen, at] : keys)
+        if (seen == key) {
+          currentKey.clear();
+          fail(lastStringAt, "duplicate key \"" + key + "\" (first " + At(at) + ")");
+        }
+      keys.emplace_back(key, lastStringAt);
+      currentKey = std::move(key);
+    }
+    stringEnded = false;
+    if (ch == '{' || ch == '[') {
+      if (depth == 0) topIsObject = ch == '{';
+      if (++depth > MaxNetFileDepth) fail(pos, "nested deeper than " + std::to_string(MaxNetFileDepth) + " levels");
+    } else if (ch == '}' || ch == ']') {
+      if (depth > 0) --depth;
+    } else if (overflowToken != nullptr && (ch == '-' || (ch >= '0' && ch <= '9'))) {
+      std::size_t end = i;
+      while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) ++end;
+      if (text.substr(i, end - i) == *overflowToken) fail(pos, "number overflow parsing '" + *overflowToken + "'");
+      pos.column += end - i - 1;
+      i = end - 1;
+    }
+  }
+}
 
 std::string Index(const std::string& key, std::size_t i) { return key + "[" + std::to_string(i + 1) + "]"; }
 
@@ -120,16 +256,23 @@ std::string Line(const std::vector<std::string>& cells, bool integers) {
 }  // namespace
 
 NetSheet ParseNetFile(std::string_view text) {
+  Scan(text);
   json root;
   try {
     root = json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 3, column 15: ...",
     // or a number beyond the double range: "[...out_of_range.406] number
-    // overflow parsing '1e400'".
+    // overflow parsing '1e400'", which names no place: the scan finds it.
     std::string message = e.what();
     const auto start = message.find("] ");
-    throw UserError(start == std::string::npos ? message : message.substr(start + 2));
+    if (start != std::string::npos) message = message.substr(start + 2);
+    const std::string overflow = "number overflow parsing '";
+    if (e.id == 406 && message.rfind(overflow, 0) == 0 && message.back() == '\'') {
+      const std::string token = message.substr(overflow.size(), message.size() - overflow.size() - 1);
+      Scan(text, &token);
+    }
+    throw UserError(message);
   }
   if (!root.is_object()) throw UserError("expected a JSON object at the top, got " + Shown(root));
   for (const char* key : kShapeKeys)
@@ -157,6 +300,28 @@ NetSheet ParseNetFile(std::string_view text) {
     for (std::size_t t = 0; t < row.size(); ++t) sheet.table[r].push_back(TableCell(row[t], Index(key, t)));
   }
   return sheet;
+}
+
+std::string ReadNetFileText(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  // Only a regular file: a device or a pipe could give endless input, or none.
+  if (fs::is_directory(status)) throw UserError(path + ": is a directory, not a net file");
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    throw UserError(path + ": is not a regular file, not a net file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UserError(path + ": cannot open: " + std::strerror(errno));
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MaxNetFileBytes)
+      throw UserError(path + ": larger than " + std::to_string(MaxNetFileBytes / (1024 * 1024)) +
+                      " MB, not a net file");
+  }
+  if (in.bad()) throw UserError(path + ": cannot read: " + std::strerror(errno));
+  return text;
 }
 
 std::string NetSheetToJson(const NetSheet& sheet) {

@@ -33,7 +33,14 @@ inline constexpr std::array<const char*, TableRows> NetFileRowKeys = {
 // and column ("parse error at line 3, column 15: ..."), a schema error with
 // the place it was found ("DI[2][3]: expected an integer, got \"x\"");
 // both as UserError.
+// Nesting deeper than MaxNetFileDepth, a key given twice and a number beyond
+// the double range fail with their line, column and key. Echoed values are
+// cut to a few dozen characters.
 NetSheet ParseNetFile(std::string_view text);
+
+// The whole text of the regular file at path, at most MaxNetFileBytes. Any
+// other kind of file, or a longer one, fails with a message naming path.
+std::string ReadNetFileText(const std::string& path);
 
 // The sheet as a net file, one key a line and one matrix row a line. Cell
 // texts that are plain integers are written as numbers, empty cells as

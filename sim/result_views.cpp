@@ -77,10 +77,16 @@ void WriteStatistics(const SimulationResult& result, StringGrid& statistics) {
   }
 }
 
+double ReadModelStep(std::string_view text) {
+  const double step = StrToFloat(text);
+  if (step < 0) throw UserError("Шаг моделирования должен быть больше 0: '" + std::string(text) + "'");
+  return step;
+}
+
 std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n,
                               StringGrid& steps) {
   assert(n >= 1 && n <= MaxMarkings);
-  const double step = StrToFloat(stepText);
+  const double step = ReadModelStep(stepText);
   std::array<double, MaxMarkings> residence{};
   for (int i = 0; i < n; ++i)
     residence[static_cast<std::size_t>(i)] = StrToFloat(statistics.Cell(ResidenceColumn, i + 1));
@@ -119,7 +125,13 @@ void ComputeTransitionProbabilities(const StringGrid& steps, int n, StringGrid& 
     if (text.empty())
       throw UserError("Нет числа шагов для маркировки " + MarkingHeading(c) +
                       ": сначала нажмите \"Частоты\"");
-    divisor[static_cast<std::size_t>(c)] = StrToFloat(text);
+    // A tiny step or a huge residence time gives a count beyond the double
+    // range, which only this reading meets.
+    try {
+      divisor[static_cast<std::size_t>(c)] = StrToFloat(text);
+    } catch (const UserError& e) {
+      throw UserError("Число шагов в маркировке " + MarkingHeading(c) + ": " + e.what());
+    }
   }
 
   // The whole table is worked out on texts first and written at the end, so a

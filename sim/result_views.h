@@ -34,6 +34,11 @@ void WriteTransitionCounts(const SimulationResult& result, StringGrid& transitio
 // Columns 2..5 of the statistics table, rows 1..L+1.
 void WriteStatistics(const SimulationResult& result, StringGrid& statistics);
 
+// The text of "Шаг моделирования" as a real. A negative step would run the
+// clock backwards and make the step counts negative, so it is refused with
+// a message naming it; 0 is left to the arithmetic that meets it.
+double ReadModelStep(std::string_view text);
+
 // "Частоты": steps per marking (residence time / step, an extended quotient
 // formatted directly) into the step table, and the running total of the
 // residence times, returned as text for "Время (подсчитанное)". Reads column

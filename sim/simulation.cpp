@@ -59,12 +59,20 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   currentIndex_ = kNotLookedUp;
 
   // The callback is called before events number ProgressInterval,
-  // 2 ProgressInterval, ...
+  // 2 ProgressInterval, ...; the clock is checked for a stall every
+  // StallWindow events.
   std::int64_t untilProgress = ProgressInterval;
+  int untilStallCheck = StallWindow / ProgressInterval;
+  double stallCheckedAt = 0;
   do {
-    if (--untilProgress == 0) {
+    if (--untilProgress == 0) [[unlikely]] {
       untilProgress = ProgressInterval;
       if (progress && !progress(calendar_.CurrentTime)) throw UserError(kRunStoppedMessage);
+      if (--untilStallCheck == 0) {
+        untilStallCheck = StallWindow / ProgressInterval;
+        CheckStall(stallCheckedAt, endTime);
+        stallCheckedAt = calendar_.CurrentTime;
+      }
     }
     const CalendarEvent e = calendar_.TakeFirstEvent();
     switch (e.Kind) {
@@ -85,7 +93,10 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
         if (a >= 0) {
           // A transition disabled since it was scheduled is dropped: clock,
           // marking and statistics stay.
-          if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) == 0) break;
+          if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) == 0) {
+            if (calendar_.HeldBack() == 0) ScheduleAfterDrop(e.Time);
+            break;
+          }
           previousTime_ = calendar_.CurrentTime;
           calendar_.CurrentTime = e.Time;
           Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
@@ -107,7 +118,10 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
           RecordTransition(a, step.next, currentMarking_);
           currentIndex_ = step.next;
         } else {
-          if (!TransitionEnabled(net, currentMarking_, t)) break;
+          if (!TransitionEnabled(net, currentMarking_, t)) {
+            if (calendar_.HeldBack() == 0) ScheduleAfterDrop(e.Time);
+            break;
+          }
           previousTime_ = calendar_.CurrentTime;
           calendar_.CurrentTime = e.Time;
           Marking m = FireTransition(net, currentMarking_, t);
@@ -172,7 +186,39 @@ void Simulation::SchedulePendingFrom(TransitionMask enabled) {
   }
 }
 
+void Simulation::ScheduleAfterDrop(double dropTime) {
+  // No firing event is left, so nothing holds a transition back any more.
+  // Their delays count from the drop, while the clock goes back to the
+  // entry into the current marking, so that its stay is measured whole.
+  const double entered = calendar_.CurrentTime;
+  calendar_.CurrentTime = dropTime;
+  SchedulePendingFrom(currentIndex_ >= 0 ? enabled_[static_cast<std::size_t>(currentIndex_)]
+                                         : EnabledMask(currentMarking_));
+  calendar_.CurrentTime = entered;
+}
+
+void Simulation::CheckStall(double from, double endTime) const {
+  const double now = calendar_.CurrentTime;
+  if (now >= endTime) return;
+  // Events the rest of the run would take at the pace of the last window:
+  // beyond the range of the firing count the end is never reached.
+  const long double moved = static_cast<long double>(now) - from;
+  if (moved > 0 && (static_cast<long double>(endTime) - now) / moved * StallWindow < static_cast<long double>(INT64_MAX))
+    return;
+  throw UserError("Модельное время не продвигается: за " + IntToStr(StallWindow) + " событий часы сдвинулись с " +
+                  FloatToStr(from) + " только до " + FloatToStr(now) + ", и время " + FloatToStr(endTime) +
+                  " не будет достигнуто");
+}
+
+void Simulation::ThrowFiringLimit() const {
+  throw UserError("Моделирование остановлено: достигнут предел числа срабатываний (" + IntToStr(firingLimit_) + ")");
+}
+
 void Simulation::RecordTransition(int a, int b, const Marking& next) {
+  // Before the count would pass the limit, which by default is the end of
+  // its range.
+  if (work_.AcceptedFirings == firingLimit_) [[unlikely]]
+    ThrowFiringLimit();
   if (a < 0) ThrowNotNumbered(currentMarking_);
   if (b < 0) ThrowNotNumbered(next);
   const double now = calendar_.CurrentTime;

@@ -16,7 +16,7 @@
 namespace petrilab {
 
 struct MarkingStats {
-  std::int32_t Frequency = 0;
+  std::int64_t Frequency = 0;
   double ResidenceTime = 0;
   double ReturnTime = 0;
   double ResidenceProbability = 0;
@@ -27,11 +27,14 @@ struct LeaveRecord {
   bool WasLeft = false;
 };
 
+// [a][b]: accepted firings that led from marking a to marking b. 64 bits: a
+// fast loop passes 2^31 firings in well under a minute.
+using TransitionCountTable = std::array<std::array<std::int64_t, MaxMarkings>, MaxMarkings>;
+
 // What a finished run hands to the result views.
 struct SimulationResult {
   std::int32_t LastMarkingIndex = 0;
-  // [a][b]: accepted firings that led from marking a to marking b.
-  std::array<std::array<std::int32_t, MaxMarkings>, MaxMarkings> TransitionCounts{};
+  TransitionCountTable TransitionCounts{};
   std::array<MarkingStats, MaxMarkings> MarkingStatistics{};
   double LastEventTime = 0;  // the clock when the run ended
   std::int64_t AcceptedFirings = 0;
@@ -61,8 +64,17 @@ public:
 
   const SimulationResult& Result() const { return result_; }
 
+  // Stops every later run with a message after n accepted firings (n >= 1);
+  // without it a run stops only before its firing count would overflow.
+  void LimitFirings(std::int64_t n) { firingLimit_ = n; }
+  // Accepted firings of the run in progress, for a progress report.
+  std::int64_t FiringsSoFar() const { return work_.AcceptedFirings; }
+
   // How many events pass between two calls of the progress callback.
   static constexpr std::int64_t ProgressInterval = 4096;
+  // A run whose clock moves less than one unit in the last place of the end
+  // time over this many events cannot reach its end: it is stopped.
+  static constexpr std::int64_t StallWindow = ProgressInterval * 256;
 
 private:
   // A marking number, or one of these for a marking held in full.
@@ -86,6 +98,13 @@ private:
   // One accepted firing from marking number a to b; a number below 0 is
   // the error naming the marking (the current one for a, next for b).
   void RecordTransition(int a, int b, const Marking& next);
+  // A dropped event that leaves no firing event behind: the transitions it
+  // held back are scheduled from its time, so a live net cannot stand still.
+  void ScheduleAfterDrop(double dropTime);
+  [[noreturn]] void ThrowFiringLimit() const;
+  // Fails when the clock, which stood at from StallWindow events ago, cannot
+  // reach endTime at its pace.
+  void CheckStall(double from, double endTime) const;
   int FindNumber(const Marking& m) const;
   [[noreturn]] void ThrowNotNumbered(const Marking& m) const;
 
@@ -105,6 +124,7 @@ private:
   Marking currentMarking_{};
   double previousTime_ = 0;
   bool stopRequested_ = false;
+  std::int64_t firingLimit_ = INT64_MAX;
 };
 
 }  // namespace petrilab

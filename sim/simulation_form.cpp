@@ -45,7 +45,7 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   Button2.Visible = true;
   Edit1.Text = IntToStr(reachable_.LastMarkingIndex);
   const double endTime = StrToFloat(SpinEdit1.Text);
-  const double modelStep = StrToFloat(LabeledEdit2.Text);
+  const double modelStep = ReadModelStep(LabeledEdit2.Text);
   const ParameterTable parameters = ReadTransitionParameters(parameterTable_, net_.TransitionCount);
   // Run changes nothing that is shown: a failed or cancelled run throws
   // before any table is written.

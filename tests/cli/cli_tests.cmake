@@ -71,7 +71,11 @@ petrilab_cli_golden(simulate_conflict_draws_miss 1 ARGS simulate --net ${errors}
 petrilab_cli_golden(simulate_collision_draws_miss 1 ARGS simulate --net ${errors}/collision_draws_miss.json --state 0.5)
 petrilab_cli_golden(simulate_time_not_a_number 1 ARGS simulate --time 1000.0.0 --state 0.5)
 petrilab_cli_golden(simulate_step_not_a_number_json 1 ARGS simulate --step abc --state 0.5 --format json)
-petrilab_cli_golden(simulate_time_zero 1 ARGS simulate --time 0 --state 0.5)
+petrilab_cli_golden(simulate_step_negative 1 ARGS simulate --step -1 --state 0.5)
+# A step so small that the step counts pass the double range.
+petrilab_cli_golden(simulate_step_subnormal 1 ARGS simulate --net ${exponential} --time 1 --step 1e-320 --state 0.5)
+petrilab_cli_golden(simulate_max_firings 1 ARGS simulate --max-firings 100 --state 0.5)
+petrilab_cli_golden(simulate_clock_hardly_moves 1 ARGS simulate --net ${errors}/clock_hardly_moves.json --time 1 --state 0.5)
 
 # Bad usage and net files that are not net files: exit 2, nothing on stdout.
 petrilab_cli_golden(usage_no_command 2 ARGS)
@@ -80,15 +84,41 @@ petrilab_cli_golden(usage_bad_format 2 ARGS tree --format xml)
 petrilab_cli_golden(usage_seed_and_state 2 ARGS simulate --seed 1 --state 0.5)
 petrilab_cli_golden(usage_state_out_of_range 2 ARGS simulate --state 1)
 petrilab_cli_golden(usage_state_not_a_number 2 ARGS simulate --state x)
+petrilab_cli_golden(usage_time_zero 2 ARGS simulate --time 0 --state 0.5)
+petrilab_cli_golden(usage_time_negative 2 ARGS simulate --time -1e308 --state 0.5)
+petrilab_cli_golden(usage_max_firings_zero 2 ARGS simulate --max-firings 0)
+# Outside 0 .. 2^64 - 1, no wrap-around.
+foreach(seed -1 18446744073709551616 99999999999999999999999)
+  petrilab_cli_golden(usage_seed_${seed} 2 ARGS simulate --seed ${seed})
+endforeach()
 petrilab_cli_golden(file_missing 2 ARGS tree --net examples/no_such_net.json)
 petrilab_cli_golden(file_is_directory 2 ARGS simulate --net examples --format json)
 petrilab_cli_golden(file_syntax_error 2 ARGS tree --net ${errors}/syntax_error.json)
 petrilab_cli_golden(file_schema_error 2 ARGS simulate --net ${errors}/schema_error.json --state 0.5)
 petrilab_cli_golden(file_schema_places_over_20 2 ARGS tree --net ${errors}/schema_places_over_20.json --format json)
+petrilab_cli_golden(file_deep_nesting 2 ARGS tree --net ${errors}/deep_nesting.json)
+petrilab_cli_golden(file_duplicate_key 2 ARGS tree --net ${errors}/duplicate_key.json)
+petrilab_cli_golden(file_number_overflow 2 ARGS simulate --net ${errors}/number_overflow.json)
+petrilab_cli_golden(file_not_regular 2 ARGS tree --net /dev/zero)
 
 # Output that cannot be written is a failure, not a finished study.
 add_test(NAME cli.output_not_written
   COMMAND sh -c "\"$1\" sample > /dev/full; test $? -eq 1" sh $<TARGET_FILE:petrilab-cli>)
+
+# Ctrl+C during a long run: exit 130, the message, nothing on stdout.
+add_test(NAME cli.interrupted_run_exits_130
+  COMMAND sh -c [[
+    "$1" simulate --net "$2" --time 1e9 --state 0.5 --format json > out.txt 2> err.txt &
+    pid=$!
+    sleep 1
+    kill -INT $pid
+    wait $pid
+    status=$?
+    [ $status -eq 130 ] || { echo "exit status $status, expected 130"; cat err.txt; exit 1; }
+    [ ! -s out.txt ] || { echo "output written:"; head -c 300 out.txt; exit 1; }
+    [ "$(cat err.txt)" = "Моделирование прервано" ] || { echo "stderr:"; cat err.txt; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab-cli> ${PROJECT_SOURCE_DIR}/${exponential}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 # A clock-seeded run names its starting state; --state with that text
 # repeats the run exactly.

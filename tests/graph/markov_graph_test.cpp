@@ -13,7 +13,7 @@ constexpr double Eps = 1e-9;
 
 TransitionCountTable NoCounts() { return TransitionCountTable{}; }
 
-void Set(TransitionCountTable& counts, int from, int to, std::int32_t value) {
+void Set(TransitionCountTable& counts, int from, int to, std::int64_t value) {
   counts[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)] = value;
 }
 

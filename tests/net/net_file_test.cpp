@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
+
+#include "net/limits.h"
 
 #include "platform/error.h"
 
@@ -66,7 +71,7 @@ TEST(NetFile, TableNumbersOutside32BitsStayTheirText) {
 TEST(NetFile, RefusedWithWhereAndWhat) {
   struct Case {
     std::string text;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"{\"places\": 2,\n \"transitions\" 2}",
@@ -87,16 +92,68 @@ TEST(NetFile, RefusedWithWhereAndWhat) {
       {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": 3"), "DQ: expected an array, got 3"},
       {With("[0, 0]", "[0]"), "instant: expected 2 entries (one per transition), got 1"},
       {With("[20000, 0.5]", "[20000, true]"), "lambda[2]: expected a text, a number or null, got true"},
-      {With("[20000, 0.5]", "[20000, 1e400]"), "number overflow parsing '1e400'"},
+      {With("[20000, 0.5]", "[20000, 1e400]"), "at line 7, column 20, \"lambda\": number overflow parsing '1e400'"},
+      {With("\"transitions\": 2", "\"transitions\": 2, \"places\": 3"),
+       "at line 1, column 33: duplicate key \"places\" (first at line 1, column 2)"},
+      {With("\"DI\": [[1, 0], [0, 1]]", "\"DI\": [[1, 0], [0, 1]], \"D\\u0049\": 2"),
+       "at line 3, column 26: duplicate key \"DI\" (first at line 3, column 2)"},
+      {With("[1, 0]", std::string(40, '[') + std::string(40, ']')),
+       "at line 2, column 52, \"initial_marking\": nested deeper than 32 levels"},
+      // An echoed value is cut, never written out whole.
+      {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": {\"rows\": [\"" + std::string(200, 'x') + "\"]}"),
+       "DQ: expected an array, got {\"rows\":[\"" + std::string(27, 'x') + "..."},
   };
   for (const Case& c : cases) {
     try {
       ParseNetFile(c.text);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+      EXPECT_EQ(e.what(), c.message) << c.text;
     }
   }
+}
+
+TEST(NetFile, DeepNestingIsRefusedBeforeAnythingIsBuilt) {
+  // Deep enough to overflow the stack of any code that walks it.
+  const std::size_t depth = 200000;
+  const std::string text = "{\"places\": " + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
+  try {
+    ParseNetFile(text);
+    ADD_FAILURE() << "accepted";
+  } catch (const UserError& e) {
+    EXPECT_STREQ(e.what(), "at line 1, column 43, \"places\": nested deeper than 32 levels");
+  }
+}
+
+TEST(NetFile, ReadsOnlyRegularFilesUpToTheLimit) {
+  const std::string dir = ::testing::TempDir();
+  const std::string big = dir + "petrilab_big_net.json";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << std::string(MaxNetFileBytes + 1, ' ');
+  }
+  const std::string small = dir + "petrilab_small_net.json";
+  {
+    std::ofstream out(small, std::ios::binary);
+    out << kPingPong;
+  }
+  EXPECT_EQ(ReadNetFileText(small), kPingPong);
+  const std::pair<std::string, std::string> refused[] = {
+      {big, big + ": larger than 16 MB, not a net file"},
+      {"/dev/zero", "/dev/zero: is not a regular file, not a net file"},
+      {dir, dir + ": is a directory, not a net file"},
+      {dir + "no_such_net.json", dir + "no_such_net.json: cannot open: No such file or directory"},
+  };
+  for (const auto& [path, message] : refused) {
+    try {
+      ReadNetFileText(path);
+      ADD_FAILURE() << "read " << path;
+    } catch (const UserError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  std::remove(big.c_str());
+  std::remove(small.c_str());
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(WriteResults, CountsAndStatisticsOfEveryMarking) {
   result.TransitionCounts[0][1] = 3;
   result.TransitionCounts[34][0] = 12;
   result.TransitionCounts[2][2] = 1;
+  result.TransitionCounts[1][2] = 3000000000;  // past 2^31
   result.MarkingStatistics[0] = {4, 250, 0.125, 0.25};
   result.MarkingStatistics[34] = {1, 9e-5, 0, 0};
   StringGrid transitions(36, 36, 1, 1), statistics(StatisticsColumns, MinStatisticsRows, 1, 1);
@@ -130,6 +131,7 @@ TEST(WriteResults, CountsAndStatisticsOfEveryMarking) {
   EXPECT_EQ(transitions.Cell(2, 1), "3");
   EXPECT_EQ(transitions.Cell(1, 35), "12");
   EXPECT_EQ(transitions.Cell(3, 3), "1");
+  EXPECT_EQ(transitions.Cell(3, 2), "3000000000");
   EXPECT_EQ(transitions.Cell(1, 1), "0");
   EXPECT_EQ(transitions.Cell(36, 36), "");  // beyond the markings
   const std::vector<std::string> row1 = {"4", "250", "0,125", "0,25"}, row35 = {"1", "9E-5", "0", "0"};
@@ -180,6 +182,7 @@ TEST(ComputeStepCounts, Failures) {
   } cases[] = {
       {"step not a number", "abc", {"1"}, "'abc' is not a valid floating point value", "old"},
       {"empty residence", "0,003", {"1", ""}, "'' is not a valid floating point value", "old"},
+      {"negative step", "-1", {"1"}, "Шаг моделирования должен быть больше 0: '-1'", "old"},
       {"zero step", "0", {"1"}, kDivisionByZeroMessage, "0"},
       {"zero step and zero time", "0", {"0"}, kInvalidOperationMessage, "0"},
   };
@@ -266,6 +269,10 @@ TEST(ComputeTransitionProbabilities, FailuresChangeNoCell) {
        {{"", ""}, {"", ""}},
        {"1", "1"},
        "'' is not a valid floating point value"},
+      {"a step count beyond the double range (a tiny step)",
+       {{"1", "3"}, {"2", "1"}},
+       {"10", "4,96715092571687E319"},
+       "Число шагов в маркировке M1: '4,96715092571687E319' is not a valid floating point value"},
       {"a cell that is not a number after converted ones",
        {{"1", "3"}, {"2", "x"}},
        {"10", "10"},

@@ -598,5 +598,73 @@ TEST(Simulation, ProgressIsReportedAndCanStopTheRun) {
   EXPECT_TRUE(SameResult(sim.Result(), done));
 }
 
+TEST(Simulation, ADroppedEventLeavingNoFiringEventSchedulesTheHeldBack) {
+  // T1: P1 -> P2 (rate 1), T2: P1 -> P3 (rate 3), T3: P2 -> P1 (rate 2),
+  // T4: P3 -> P1 (rate 5), all in conflict group 0. Whichever of T1 and T2
+  // fires first, the other's event is dropped later, and the transition
+  // that brings the token back was held back by it: without rescheduling
+  // after the drop the run would stand still until the end.
+  SmallNet s = MakeSmallNet({{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                            {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}}, {1, 0, 0},
+                            {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  const double rates[] = {1, 3, 2, 5};
+  for (std::size_t t = 0; t < 4; ++t) {
+    s.params[t].ConflictGroup = 0;
+    s.params[t].Lambda = rates[t];
+  }
+  Generators gen;
+  gen.UniformState = 0.5;
+  Simulation sim(gen);
+  sim.Run(s.net, s.reachable, s.params, 10000, 0.003);
+  const SimulationResult& r = sim.Result();
+  // Some 5000 cycles of two firings each.
+  EXPECT_GT(r.AcceptedFirings, 5000);
+  EXPECT_EQ(r.LastEventTime, 10000);
+  EXPECT_GT(r.TransitionCounts[1][0], 1000);
+  EXPECT_GT(r.TransitionCounts[2][0], 1000);
+  // The stays, measured from the entries, cover the run up to its last firing.
+  double total = 0;
+  for (int k = 0; k < 3; ++k) total += r.MarkingStatistics[static_cast<std::size_t>(k)].ResidenceTime;
+  EXPECT_GT(total, 9990);
+  EXPECT_LE(total, 10000);
+}
+
+TEST(Simulation, RunsThatCannotEndStopWithAMessage) {
+  struct Case {
+    std::string name;
+    double lambda;
+    double endTime;
+    std::int64_t limit;  // 0: none
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"firing limit", 1, 1000, 5, "Моделирование остановлено: достигнут предел числа срабатываний (5)"},
+      // The clock moves some 1e-300 a firing: it would take 10^300 firings.
+      {"a clock that hardly moves", 1e300, 1, 0, "Модельное время не продвигается: за 1048576 событий"},
+  };
+  for (const Case& c : cases) {
+    SmallNet s = MakeSmallNet({{1}}, {{1}}, {1}, {{1}});
+    s.params[0].Lambda = c.lambda;
+    Generators gen;
+    gen.UniformState = 0.5;
+    Simulation sim(gen);
+    if (c.limit > 0) sim.LimitFirings(c.limit);
+    const std::string message = RunError(sim, s, c.endTime);
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.name << ": " << message;
+    EXPECT_EQ(sim.Result().AcceptedFirings, 0) << c.name;
+  }
+  // A run that needs exactly the limit ends normally.
+  SmallNet s = MakeSmallNet({{1}}, {{1}}, {1}, {{1}});
+  Generators gen;
+  gen.UniformState = 0.5;
+  Simulation sim(gen);
+  sim.Run(s.net, s.reachable, s.params, 10, 0.003);
+  const std::int64_t firings = sim.Result().AcceptedFirings;
+  gen.UniformState = 0.5;
+  sim.LimitFirings(firings);
+  sim.Run(s.net, s.reachable, s.params, 10, 0.003);
+  EXPECT_EQ(sim.Result().AcceptedFirings, firings);
+}
+
 }  // namespace
 }  // namespace petrilab
