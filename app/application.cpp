@@ -8,9 +8,9 @@ Application::Application() : Application(ClockSeed()) {}
 
 Application::Application(double uniformState)
     : study(uniformState),
-      Form1(study.Net),
-      Form2(study.Net, study.Tree, study.Reachable),
-      Form4(study.Net, study.Reachable, study.Run, Form1.StringGrid2),
+      Form1(study),
+      Form2(study),
+      Form4(study, Form1.StringGrid2),
       Form8(Form4.Edit1, study.Run) {
   assert(uniformState >= 0 && uniformState < 1);
   Form1.Connect(Form2, Form4, Form5);

@@ -5,29 +5,11 @@
 #include "app/parameter_form.h"
 #include "app/picture_form.h"
 #include "graph/graph_form.h"
-#include "net/net_model.h"
-#include "sim/generators.h"
-#include "sim/simulation.h"
 #include "sim/simulation_form.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 #include "tree/tree_form.h"
 
 namespace petrilab {
-
-// Everything one study computes: the net, its tree and numbered markings,
-// the random stream and the last run.
-struct Study {
-  explicit Study(double uniformState) { Random.UniformState = uniformState; }
-  // Run draws from this study's own Random; a copy would draw from another's.
-  Study(const Study&) = delete;
-  Study& operator=(const Study&) = delete;
-
-  NetModel Net;
-  ReachabilityTree Tree;
-  ReachableSet Reachable;
-  Generators Random;
-  Simulation Run{Random};
-};
 
 class Application {
 public:

@@ -23,12 +23,12 @@ std::string Heading(const char* prefix, int number) { return prefix + IntToStr(n
 
 }  // namespace
 
-ParameterForm::ParameterForm(NetModel& net)
+ParameterForm::ParameterForm(Study& study)
     : StringGrid1(11, 2, 0, 1),
       StringGrid2(12, 1 + TableRows, 1, 1),
       StringGrid3(12, 12, 1, 1),
       StringGrid4(12, 12, 1, 1),
-      net_(net) {
+      study_(study) {
   StringGrid1.SetDefaultColWidth(25);
   StringGrid2.SetDefaultColWidth(40);
   StringGrid3.SetDefaultColWidth(25);
@@ -58,8 +58,7 @@ void ParameterForm::ApplyNetSize() {
   const int m = StrToInt(LabeledEdit2.Text);
   if (n < 1 || n > MaxPlaces || m < 1 || m > MaxTransitions) throw UserError(CountRangeMessage);
 
-  net_.PlaceCount = n;
-  net_.TransitionCount = m;
+  study_.SetNetSize(n, m);
 
   StringGrid1.SetColCount(n);
   StringGrid2.SetColCount(m + 1);
@@ -82,7 +81,7 @@ void ParameterForm::SpeedButton5Click() { LoadNet(); }
 
 void ParameterForm::LoadNet() {
   try {
-    LoadNetModel(Grids(), net_);
+    study_.LoadNet(Grids());
   } catch (const CellError& e) {
     SelectedCell = CellSelection{e.grid, e.col, e.row};
     throw;

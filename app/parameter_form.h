@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "net/load_net.h"
-#include "net/net_model.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
+#include "study/study.h"
 
 namespace petrilab {
 
@@ -24,9 +24,9 @@ struct CellSelection {
 
 class ParameterForm {
 public:
-  // net is the study's NetModel. The constructor runs FormCreate, so the
-  // grids hold the sample net and net holds it too.
-  explicit ParameterForm(NetModel& net);
+  // The constructor runs FormCreate, so the grids hold the sample net and
+  // the study's net holds it too.
+  explicit ParameterForm(Study& study);
 
   // The windows that the buttons show; set once all windows exist.
   void Connect(TreeForm& tree, SimulationForm& simulation, PictureForm& picture);
@@ -76,7 +76,7 @@ public:
 private:
   void LoadNet();
 
-  NetModel& net_;
+  Study& study_;
   TreeForm* tree_ = nullptr;
   SimulationForm* simulation_ = nullptr;
   PictureForm* picture_ = nullptr;

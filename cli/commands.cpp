@@ -2,15 +2,12 @@
 
 #include <cstdio>
 
-#include "net/load_net.h"
 #include "net/net_file.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/string_grid.h"
-#include "sim/generators.h"
 #include "sim/result_views.h"
-#include "sim/simulation.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 #include "tree/tree_table.h"
 
 namespace petrilab::cli {
@@ -19,24 +16,6 @@ namespace {
 
 using nlohmann::ordered_json;
 using Rows = std::vector<std::vector<std::string>>;
-
-// The parameter window's four grids holding the sheet, and the net loaded
-// from them as "Закрепить Параметры" loads it.
-struct LoadedNet {
-  explicit LoadedNet(const NetSheet& sheet)
-      : marking(sheet.places, 2, 0, 1),
-        table(sheet.transitions + 1, TableRows + 1, 1, 1),
-        di(sheet.places + 1, sheet.transitions + 1, 1, 1),
-        dq(sheet.places + 1, sheet.transitions + 1, 1, 1) {
-    WriteSheetToGrids(sheet, marking, table, di, dq);
-    net.PlaceCount = sheet.places;
-    net.TransitionCount = sheet.transitions;
-    LoadNetModel({marking, table, di, dq}, net);
-  }
-
-  StringGrid marking, table, di, dq;
-  NetModel net;
-};
 
 Section TableSection(std::string title, Rows rows) {
   return {Section::Kind::Table, {std::move(title), std::move(rows)}, {}};
@@ -109,24 +88,23 @@ NetSheet ReadNetSheet(const std::string& path) {
 CommandOutput TreeCommand(const NetSheet& sheet) {
   CommandOutput out;
   try {
-    const LoadedNet loaded(sheet);
-    ReachabilityTree tree;
-    ReachableSet reachable;
+    Study study(0);
+    study.LoadSheet(sheet);
     try {
-      tree.BuildReachabilityTree(loaded.net, reachable);
+      study.BuildTree();
     } catch (const UserError& e) {
       // The vertices built before the limit are shown all the same.
       out.error = e.what();
     }
     Rows rows{{TreeTableHeadings.begin(), TreeTableHeadings.end()}};
-    const auto& nodes = tree.TreeList();
+    const auto& nodes = study.Tree.TreeList();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const auto cells = TreeRowCells(loaded.net, nodes[i], static_cast<int>(i) + 1);
+      const auto cells = TreeRowCells(study.Net, nodes[i], static_cast<int>(i) + 1);
       rows.emplace_back(cells.begin(), cells.end());
     }
     out.json["vertices"] = Values(rows, 1, 0);
-    out.json["last_marking_index"] = reachable.LastMarkingIndex;
-    out.json["markings"] = Markings(loaded.net, reachable);
+    out.json["last_marking_index"] = study.Reachable.LastMarkingIndex;
+    out.json["markings"] = Markings(study.Net, study.Reachable);
     if (out.error) out.json["error"] = *out.error;
     out.report.push_back(TableSection("Дерево достижимости", std::move(rows)));
   } catch (const UserError& e) {
@@ -137,43 +115,32 @@ CommandOutput TreeCommand(const NetSheet& sheet) {
 
 CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings) {
   try {
-    const LoadedNet loaded(sheet);
-    const NetModel& net = loaded.net;
-    ReachabilityTree tree;
-    ReachableSet reachable;
-    tree.BuildReachabilityTree(net, reachable);
+    Study study(settings.uniformState);
+    study.LoadSheet(sheet);
+    study.BuildTree();
 
-    // "Моделирование", then "Запуск моделирования": the settings are read
-    // in the window's order, so the same field fails first.
-    StringGrid transitions(11, 11, 1, 1), statistics(StatisticsColumns, MinStatisticsRows, 1, 1),
-        steps(MinStepColumns, 2, 0, 1);
-    PrepareSimulationTables(net, reachable, transitions, statistics);
-    const double endTime = StrToFloat(settings.time);
-    const double modelStep = ReadModelStep(settings.step);
-    const ParameterTable parameters = ReadTransitionParameters(loaded.table, net.TransitionCount);
-    Generators generators;
-    generators.UniformState = settings.uniformState;
-    Simulation simulation(generators);
-    if (settings.maxFirings > 0) simulation.LimitFirings(settings.maxFirings);
+    // "Моделирование", then "Запуск моделирования", as in the window.
+    SimulationTables tables;
+    study.PrepareTables(tables.transitions, tables.statistics);
     RunProgress progress;
     if (settings.progress)
-      progress = [&](double modelTime) { return settings.progress(modelTime, simulation.FiringsSoFar()); };
-    simulation.Run(net, reachable, parameters, endTime, modelStep, progress);
-    WriteTransitionCounts(simulation.Result(), transitions);
-    WriteStatistics(simulation.Result(), statistics);
+      progress = [&](double modelTime) { return settings.progress(modelTime, study.Run.FiringsSoFar()); };
+    study.Simulate({settings.time, settings.step, settings.maxFirings}, progress);
+    study.ShowCounts(tables.transitions);
+    study.ShowStatistics(tables.statistics);
 
-    const int n = reachable.LastMarkingIndex + 1;
-    const Rows counts = GridRows(transitions, 0, n + 1, n + 1);
-    const Rows stats = GridRows(statistics, 0, n + 1, StatisticsColumns);
+    const int n = study.MarkingCount();
+    const Rows counts = GridRows(tables.transitions, 0, n + 1, n + 1);
+    const Rows stats = GridRows(tables.statistics, 0, n + 1, StatisticsColumns);
     // "Частоты", then "Вероятности".
-    const std::string computedTime = ComputeStepCounts(settings.step, statistics, n, steps);
-    ComputeTransitionProbabilities(steps, n, transitions);
-    const Rows stepRows = GridRows(steps, 0, 2, n);
-    const Rows probabilities = GridRows(transitions, 0, n + 1, n + 1);
+    const std::string computedTime = study.ComputeStepCounts(settings.step, tables.statistics, tables.steps);
+    study.ComputeProbabilities(tables.steps, tables.transitions);
+    const Rows stepRows = GridRows(tables.steps, 0, 2, n);
+    const Rows probabilities = GridRows(tables.transitions, 0, n + 1, n + 1);
 
     CommandOutput out;
-    out.json["last_marking_index"] = reachable.LastMarkingIndex;
-    out.json["markings"] = Markings(net, reachable);
+    out.json["last_marking_index"] = study.Reachable.LastMarkingIndex;
+    out.json["markings"] = Markings(study.Net, study.Reachable);
     out.json["transition_counts"] = Values(counts, 1, 1);
     out.json["statistics"] = Values(stats, 1, 0);
     out.json["steps"] = stepRows[1];

@@ -9,15 +9,8 @@
 
 namespace petrilab {
 
-SimulationForm::SimulationForm(const NetModel& net, const ReachableSet& reachable, Simulation& simulation,
-                               const StringGrid& parameterTable)
-    : StringGrid1(11, 11, 1, 1),
-      StringGrid2(StatisticsColumns, MinStatisticsRows, 1, 1),
-      StringGrid4(MinStepColumns, 2, 0, 1),
-      net_(net),
-      reachable_(reachable),
-      simulation_(simulation),
-      parameterTable_(parameterTable) {
+SimulationForm::SimulationForm(Study& study, const StringGrid& parameterTable)
+    : study_(study), parameterTable_(parameterTable) {
   StringGrid1.SetDefaultColWidth(65);
   StringGrid1.SetColWidth(0, 28);
   StringGrid2.SetDefaultColWidth(170);
@@ -26,16 +19,18 @@ SimulationForm::SimulationForm(const NetModel& net, const ReachableSet& reachabl
 }
 
 void SimulationForm::PrepareTables() {
-  PrepareSimulationTables(net_, reachable_, StringGrid1, StringGrid2);
-  preparedFor_ = reachable_;
-  preparedPlaces_ = net_.PlaceCount;
+  study_.PrepareTables(StringGrid1, StringGrid2);
+  preparedFor_ = study_.Reachable;
+  preparedPlaces_ = study_.Net.PlaceCount;
 }
 
 bool SimulationForm::PreparedForTheseMarkings() const {
-  if (preparedPlaces_ != net_.PlaceCount || preparedFor_.LastMarkingIndex != reachable_.LastMarkingIndex) return false;
-  for (int k = 0; k <= reachable_.LastMarkingIndex; ++k) {
+  const NetModel& net = study_.Net;
+  const ReachableSet& reachable = study_.Reachable;
+  if (preparedPlaces_ != net.PlaceCount || preparedFor_.LastMarkingIndex != reachable.LastMarkingIndex) return false;
+  for (int k = 0; k <= reachable.LastMarkingIndex; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    if (!MarkingsEqual(net_, preparedFor_.ReachableMarkings[i], reachable_.ReachableMarkings[i])) return false;
+    if (!MarkingsEqual(net, preparedFor_.ReachableMarkings[i], reachable.ReachableMarkings[i])) return false;
   }
   return true;
 }
@@ -43,13 +38,10 @@ bool SimulationForm::PreparedForTheseMarkings() const {
 void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   Button1.Visible = true;
   Button2.Visible = true;
-  Edit1.Text = IntToStr(reachable_.LastMarkingIndex);
-  const double endTime = StrToFloat(SpinEdit1.Text);
-  const double modelStep = ReadModelStep(LabeledEdit2.Text);
-  const ParameterTable parameters = ReadTransitionParameters(parameterTable_, net_.TransitionCount);
-  // Run changes nothing that is shown: a failed or cancelled run throws
+  Edit1.Text = IntToStr(study_.Reachable.LastMarkingIndex);
+  // The run changes nothing that is shown: a failed or cancelled run throws
   // before any table is written.
-  simulation_.Run(net_, reachable_, parameters, endTime, modelStep, progress);
+  study_.Simulate({SpinEdit1.Text, LabeledEdit2.Text, 0}, parameterTable_, progress);
   ShowStatistics();
   // The step counts and their total described the previous run.
   ClearStepTable();
@@ -59,18 +51,18 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
 void SimulationForm::ShowStatistics() {
   if (!PreparedForTheseMarkings()) PrepareTables();
   CheckRadioButton1();
-  WriteTransitionCounts(simulation_.Result(), StringGrid1);
-  WriteStatistics(simulation_.Result(), StringGrid2);
+  study_.ShowCounts(StringGrid1);
+  study_.ShowStatistics(StringGrid2);
 }
 
-void SimulationForm::RadioButton1Click() { WriteTransitionCounts(simulation_.Result(), StringGrid1); }
+void SimulationForm::RadioButton1Click() { study_.ShowCounts(StringGrid1); }
 
-void SimulationForm::RadioButton2Click() { ComputeTransitionProbabilities(StringGrid4, MarkingCount(), StringGrid1); }
+void SimulationForm::RadioButton2Click() { study_.ComputeProbabilities(StringGrid4, StringGrid1); }
 
 void SimulationForm::Button1Click() {
   // Shown first, so it stays shown when a later step fails.
   RadioButton2.Visible = true;
-  LabeledEdit1.Text = ComputeStepCounts(LabeledEdit2.Text, StringGrid2, MarkingCount(), StringGrid4);
+  LabeledEdit1.Text = study_.ComputeStepCounts(LabeledEdit2.Text, StringGrid2, StringGrid4);
 }
 
 void SimulationForm::Button2Click() {

@@ -4,20 +4,18 @@
 
 #include <array>
 
-#include "net/net_model.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
 #include "sim/simulation.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 
 namespace petrilab {
 
 class SimulationForm {
 public:
-  // net, reachable and simulation belong to the study; parameterTable is the
-  // table of additional values of the parameter window, read at every run.
-  SimulationForm(const NetModel& net, const ReachableSet& reachable, Simulation& simulation,
-                 const StringGrid& parameterTable);
+  // parameterTable is the table of additional values of the parameter
+  // window, read at every run; both it and the study outlive the form.
+  SimulationForm(Study& study, const StringGrid& parameterTable);
 
   // The window that "Построить граф" shows (the graph window's Form).
   void ConnectGraphWindow(Window& graphWindow) { graphWindow_ = &graphWindow; }
@@ -28,12 +26,16 @@ public:
   Label GroupBox1{"Показать"};
   Label Label3{"Задаваемое время"};
 
+private:
+  SimulationTables tables_;  // before the names the window gives its tables
+
+public:
   // Transition table: marking i is row and column i+1; one fixed row and column.
-  StringGrid StringGrid1;
+  StringGrid& StringGrid1 = tables_.transitions;
   // Statistics per marking: 6 columns, one fixed row and column.
-  StringGrid StringGrid2;
+  StringGrid& StringGrid2 = tables_.statistics;
   // Steps per marking: column c is marking c; one fixed row, no fixed column.
-  StringGrid StringGrid4;
+  StringGrid& StringGrid4 = tables_.steps;
 
   RadioButton RadioButton1{"Частоты", true, true};
   RadioButton RadioButton2{"Вероятности", false, false};
@@ -79,13 +81,10 @@ public:
   void CheckRadioButton2();
 
 private:
-  int MarkingCount() const { return reachable_.LastMarkingIndex + 1; }
   void ClearStepTable();
   bool PreparedForTheseMarkings() const;
 
-  const NetModel& net_;
-  const ReachableSet& reachable_;
-  Simulation& simulation_;
+  Study& study_;
   const StringGrid& parameterTable_;
   Window* graphWindow_ = nullptr;
   // The markings (and the place count of their texts) the tables were last

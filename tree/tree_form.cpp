@@ -13,15 +13,14 @@ constexpr int ResetRows = 19;
 constexpr std::array<int, TreeTableColumns> ResetWidths = {25, 50, 50, 0, 125, 0, 100};  // 0: default
 }  // namespace
 
-TreeForm::TreeForm(const NetModel& net, ReachabilityTree& tree, ReachableSet& reachable)
-    : StringGrid1(TreeTableColumns, InitialRows, 0, 1), net_(net), tree_(tree), reachable_(reachable) {
+TreeForm::TreeForm(Study& study) : StringGrid1(TreeTableColumns, InitialRows, 0, 1), study_(study) {
   StringGrid1.SetDefaultColWidth(190);
   StringGrid1.SetEditable(false);
 }
 
 void TreeForm::SpeedButton1Click() {
   try {
-    tree_.BuildReachabilityTree(net_, reachable_);
+    study_.BuildTree();
   } catch (const UserError&) {
     ShowTree();
     throw;
@@ -29,7 +28,7 @@ void TreeForm::SpeedButton1Click() {
   ShowTree();
 }
 
-void TreeForm::ShowTree() { petrilab::ShowTree(net_, tree_, StringGrid1); }
+void TreeForm::ShowTree() { petrilab::ShowTree(study_.Net, study_.Tree, StringGrid1); }
 
 void TreeForm::ResetTable() {
   for (int col = 0; col < TreeTableColumns; ++col) StringGrid1.SetCell(col, 0, TreeTableHeadings[static_cast<std::size_t>(col)]);

@@ -1,18 +1,16 @@
 #pragma once
 // The tree window (Form2) without a toolkit: its table and its button.
 
-#include "net/net_model.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 
 namespace petrilab {
 
 class TreeForm {
 public:
-  // The form builds from net into tree and publishes into reachable; all
-  // three belong to the study and outlive the form.
-  TreeForm(const NetModel& net, ReachabilityTree& tree, ReachableSet& reachable);
+  // The study outlives the form.
+  explicit TreeForm(Study& study);
 
   Window Form{"Дерево достижимости"};
   Button SpeedButton1{"Построить дерево достижимости"};
@@ -32,9 +30,7 @@ public:
   void ResetTable();
 
 private:
-  const NetModel& net_;
-  ReachabilityTree& tree_;
-  ReachableSet& reachable_;
+  Study& study_;
 };
 
 }  // namespace petrilab

@@ -40,8 +40,9 @@ GridShape ShapeOf(const ParameterForm& form) {
 
 // What the window shows right after creation, before any click.
 TEST(ParameterForm, CreationShowsAndLoadsTheSampleNet) {
-  NetModel net;
-  ParameterForm form(net);
+  Study study(0);
+  NetModel& net = study.Net;
+  ParameterForm form(study);
 
   EXPECT_EQ(net.PlaceCount, 11);
   EXPECT_EQ(net.TransitionCount, 11);
@@ -80,8 +81,9 @@ TEST(ParameterForm, CreationShowsAndLoadsTheSampleNet) {
 }
 
 TEST(ParameterForm, TwelvePlacesAddAnEmptyP12ThatBlocksTheLoadUntilFilled) {
-  NetModel net;
-  ParameterForm form(net);
+  Study study(0);
+  NetModel& net = study.Net;
+  ParameterForm form(study);
   const NetModel before = net;
 
   form.LabeledEdit1.Text = "12";
@@ -131,8 +133,9 @@ TEST(ParameterForm, TwelvePlacesAddAnEmptyP12ThatBlocksTheLoadUntilFilled) {
 }
 
 TEST(ParameterForm, FivePlacesShrinkTheGridsAndKeepTheHiddenCells) {
-  NetModel net;
-  ParameterForm form(net);
+  Study study(0);
+  NetModel& net = study.Net;
+  ParameterForm form(study);
   const NetModel before = net;
 
   form.LabeledEdit1.Text = "5";
@@ -182,8 +185,9 @@ TEST(ParameterForm, BadCountsChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.places) + " / " + c.transitions);
-    NetModel net;
-    ParameterForm form(net);
+    Study study(0);
+    NetModel& net = study.Net;
+    ParameterForm form(study);
     const NetModel before = net;
     form.LabeledEdit1.Text = c.places;
     form.LabeledEdit2.Text = c.transitions;
@@ -204,8 +208,9 @@ TEST(ParameterForm, BadCountsChangeNothing) {
 }
 
 TEST(ParameterForm, TheBoundsOneAndTwentyAreAccepted) {
-  NetModel net;
-  ParameterForm form(net);
+  Study study(0);
+  NetModel& net = study.Net;
+  ParameterForm form(study);
   form.LabeledEdit1.Text = "20";
   form.LabeledEdit2.Text = "1";
   form.SpeedButton4Click();
@@ -231,8 +236,9 @@ TEST(ParameterForm, BadCellKeepsThePreviousNetWholeAndIsSelected) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("cell text '") + c.text + "'");
-    NetModel net;
-    ParameterForm form(net);
+    Study study(0);
+    NetModel& net = study.Net;
+    ParameterForm form(study);
     const NetModel before = net;
     // A valid change in a grid read before the bad cell must not leak in.
     form.StringGrid1.SetCell(0, 1, "7");

@@ -20,14 +20,12 @@ using ::testing::HasSubstr;
 // The simulation window over the sample net, with the parameter window's
 // table of additional values as the sample fills it.
 struct SimWindow {
-  explicit SimWindow(double state = 0.5) {
-    random.UniformState = state;
-    const NetSheet sheet = SampleNetSheet();
-    StringGrid marking(11, 2, 0, 1), di(12, 12, 1, 1), dq(12, 12, 1, 1);
-    WriteSheetToGrids(sheet, marking, table, di, dq);
+  explicit SimWindow(double state = 0.5) : study(state) {
+    study.SetNetSize(sheet.places, sheet.transitions);
+    study.LoadNet(grids.View());
     form.ConnectGraphWindow(graph);
   }
-  void BuildTree() { tree.BuildReachabilityTree(net, reachable); }
+  void BuildTree() { study.BuildTree(); }
   // Tree, "Моделирование", "Запуск моделирования".
   void RunStudy() {
     BuildTree();
@@ -35,13 +33,14 @@ struct SimWindow {
     form.SpeedButton1Click();
   }
 
-  NetModel net = testing::SampleNet();
-  StringGrid table{12, 8, 1, 1};
-  ReachabilityTree tree;
-  ReachableSet reachable;
-  Generators random;
-  Simulation run{random};
-  SimulationForm form{net, reachable, run, table};
+  Study study;
+  const NetSheet sheet = SampleNetSheet();
+  SheetGrids grids{sheet};
+  StringGrid& table = grids.table;
+  NetModel& net = study.Net;
+  ReachableSet& reachable = study.Reachable;
+  Simulation& run = study.Run;
+  SimulationForm form{study, table};
   Window graph;
 };
 

@@ -36,28 +36,19 @@ NetSheet PingPongSheet(const std::string& rate = "1") {
 
 // The study behind one simulation window, with its tree built and the
 // tables prepared, as "Моделирование" leaves them.
-struct Study {
-  explicit Study(const NetSheet& sheet) : table(sheet.transitions + 1, 8, 1, 1) {
-    StringGrid marking(sheet.places, 2, 0, 1), di(sheet.places + 1, sheet.transitions + 1, 1, 1),
-        dq(sheet.places + 1, sheet.transitions + 1, 1, 1);
-    WriteSheetToGrids(sheet, marking, table, di, dq);
-    net.PlaceCount = sheet.places;
-    net.TransitionCount = sheet.transitions;
-    LoadNetModel({marking, table, di, dq}, net);
-    random.UniformState = 0.5;
-    tree.BuildReachabilityTree(net, reachable);
+struct WindowStudy {
+  explicit WindowStudy(const NetSheet& sheet) : grids(sheet) {
+    study.SetNetSize(sheet.places, sheet.transitions);
+    study.LoadNet(grids.View());
+    study.BuildTree();
     form.ConnectGraphWindow(graph);
     form.PrepareTables();
     form.Form.Show();
   }
 
-  StringGrid table;
-  NetModel net;
-  ReachabilityTree tree;
-  ReachableSet reachable;
-  Generators random;
-  Simulation run{random};
-  SimulationForm form{net, reachable, run, table};
+  SheetGrids grids;
+  Study study{0.5};
+  SimulationForm form{study, grids.table};
   Window graph;
 };
 
@@ -113,7 +104,7 @@ class SimulationWindowTest : public QObject {
 
 private slots:
   void ShowsTheFormsControls() {
-    Study study(PingPongSheet());
+    WindowStudy study(PingPongSheet());
     SimulationWindow window(study.form);
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowTitle(), QStringLiteral("Моделирование сети Петри"));
@@ -137,7 +128,7 @@ private slots:
       QFont font = normal;
       font.setPointSizeF(normal.pointSizeF() * scale);
       QApplication::setFont(font);
-      Study study(PingPongSheet());
+      WindowStudy study(PingPongSheet());
       study.form.Button1.Visible = study.form.Button2.Visible = study.form.RadioButton2.Visible = true;
       SimulationWindow window(study.form);
       QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -147,7 +138,7 @@ private slots:
   }
 
   void ClicksRunTheStudyThroughTheViews() {
-    Study study(PingPongSheet());
+    WindowStudy study(PingPongSheet());
     SimulationWindow window(study.form);
     MessageBoxWatcher boxes;
     auto* spin = Find<QSpinBox>(window, "SpinEdit1");
@@ -182,7 +173,7 @@ private slots:
   }
 
   void AFailingHandlerShowsItsMessage() {
-    Study study(PingPongSheet());
+    WindowStudy study(PingPongSheet());
     SimulationWindow window(study.form);
     MessageBoxWatcher boxes;
     Find<QSpinBox>(window, "SpinEdit1")->setValue(100);
@@ -203,7 +194,7 @@ private slots:
   }
 
   void ALongRunShowsProgressAndCancelLeavesTheTables() {
-    Study study(PingPongSheet("20000"));
+    WindowStudy study(PingPongSheet("20000"));
     SimulationWindow window(study.form);
     MessageBoxWatcher boxes;
     Find<QSpinBox>(window, "SpinEdit1")->setValue(10000);

@@ -13,11 +13,12 @@ namespace petrilab {
 namespace {
 
 struct TreeWindow {
-  explicit TreeWindow(NetModel n) : net(n) {}
-  NetModel net;
-  ReachabilityTree tree;
-  ReachableSet reachable;
-  TreeForm form{net, tree, reachable};
+  explicit TreeWindow(const NetModel& n) { study.Net = n; }
+  Study study{0};
+  NetModel& net = study.Net;
+  ReachabilityTree& tree = study.Tree;
+  ReachableSet& reachable = study.Reachable;
+  TreeForm form{study};
 };
 
 TEST(TreeForm, ResetWritesHeadingsAndWidthsAndEmptiesRowsOneToNineteen) {
