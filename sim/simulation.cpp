@@ -36,6 +36,49 @@ ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionC
 
 void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                      double endTime, double modelStep, const RunProgress& progress) {
+  Reset(net, reachable, parameters, endTime, modelStep);
+
+  // The callback is called before events number ProgressInterval,
+  // 2 ProgressInterval, ...; the clock is checked for a stall every
+  // StallWindow events.
+  std::int64_t untilProgress = ProgressInterval;
+  int untilStallCheck = StallWindow / ProgressInterval;
+  double stallCheckedAt = 0;
+  do {
+    if (--untilProgress == 0) [[unlikely]] {
+      untilProgress = ProgressInterval;
+      if (progress && !progress(calendar_.CurrentTime)) throw UserError(kRunStoppedMessage);
+      if (--untilStallCheck == 0) {
+        untilStallCheck = StallWindow / ProgressInterval;
+        CheckStall(stallCheckedAt, endTime);
+        stallCheckedAt = calendar_.CurrentTime;
+      }
+    }
+    const CalendarEvent e = calendar_.TakeFirstEvent();
+    switch (e.Kind) {
+      case StartEvent:
+        Start(e.Time);
+        break;
+      case FiringEvent:
+        if (currentIndex_ >= 0)
+          FireFromNumbered(e.Transition, e.Time);
+        else
+          FireFromUnnumbered(e.Transition, e.Time);
+        break;
+      case EndEvent:
+        calendar_.CurrentTime = e.Time;
+        stopRequested_ = true;
+        break;
+      default:
+        assert(false && "unknown event kind");
+    }
+  } while (calendar_.CalendarCount() != 0 && !stopRequested_);
+
+  Finish(endTime);
+}
+
+void Simulation::Reset(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
+                       double endTime, double modelStep) {
   assert(reachable.LastMarkingIndex >= 0 && reachable.LastMarkingIndex < MaxMarkings);
   assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
   net_ = &net;
@@ -57,91 +100,70 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   calendar_.CurrentTime = 0;
   currentMarking_ = net.InitialMarking;
   currentIndex_ = kNotLookedUp;
+}
 
-  // The callback is called before events number ProgressInterval,
-  // 2 ProgressInterval, ...; the clock is checked for a stall every
-  // StallWindow events.
-  std::int64_t untilProgress = ProgressInterval;
-  int untilStallCheck = StallWindow / ProgressInterval;
-  double stallCheckedAt = 0;
-  do {
-    if (--untilProgress == 0) [[unlikely]] {
-      untilProgress = ProgressInterval;
-      if (progress && !progress(calendar_.CurrentTime)) throw UserError(kRunStoppedMessage);
-      if (--untilStallCheck == 0) {
-        untilStallCheck = StallWindow / ProgressInterval;
-        CheckStall(stallCheckedAt, endTime);
-        stallCheckedAt = calendar_.CurrentTime;
-      }
-    }
-    const CalendarEvent e = calendar_.TakeFirstEvent();
-    switch (e.Kind) {
-      case StartEvent: {
-        Marking m = currentIndex_ >= 0 ? reachable.ReachableMarkings[static_cast<std::size_t>(currentIndex_)]
-                                       : currentMarking_;
-        previousTime_ = calendar_.CurrentTime;
-        calendar_.CurrentTime = e.Time;
-        int index = kNotNumbered;
-        if (Settle(m, index)) stopRequested_ = true;
-        currentIndex_ = index;
-        currentMarking_ = m;
-        break;
-      }
-      case FiringEvent: {
-        const int t = e.Transition;
-        const int a = currentIndex_;
-        if (a >= 0) {
-          // A transition disabled since it was scheduled is dropped: clock,
-          // marking and statistics stay.
-          if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) == 0) {
-            if (calendar_.HeldBack() == 0) ScheduleAfterDrop(e.Time);
-            break;
-          }
-          previousTime_ = calendar_.CurrentTime;
-          calendar_.CurrentTime = e.Time;
-          Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
-          if (!step.known) {
-            Marking m = FireTransition(net, reachable.ReachableMarkings[static_cast<std::size_t>(a)], t);
-            int index = kNotNumbered;
-            const bool dead = Settle(m, index);
-            if (dead) stopRequested_ = true;
-            // A marking without a number fails here, after the same draws.
-            RecordTransition(a, index, m);
-            step = {static_cast<std::int16_t>(index), dead, true};
-            currentIndex_ = index;
-            break;
-          }
-          if (step.dead)
-            stopRequested_ = true;
-          else
-            SchedulePendingFrom(enabled_[static_cast<std::size_t>(step.next)]);
-          RecordTransition(a, step.next, currentMarking_);
-          currentIndex_ = step.next;
-        } else {
-          if (!TransitionEnabled(net, currentMarking_, t)) {
-            if (calendar_.HeldBack() == 0) ScheduleAfterDrop(e.Time);
-            break;
-          }
-          previousTime_ = calendar_.CurrentTime;
-          calendar_.CurrentTime = e.Time;
-          Marking m = FireTransition(net, currentMarking_, t);
-          int index = kNotNumbered;
-          if (Settle(m, index)) stopRequested_ = true;
-          RecordTransition(a, index, m);
-          currentIndex_ = index;
-          currentMarking_ = m;
-        }
-        break;
-      }
-      case EndEvent:
-        calendar_.CurrentTime = e.Time;
-        stopRequested_ = true;
-        break;
-      default:
-        assert(false && "unknown event kind");
-    }
-  } while (calendar_.CalendarCount() != 0 && !stopRequested_);
+void Simulation::Start(double time) {
+  Marking m = currentIndex_ >= 0 ? reachable_->ReachableMarkings[static_cast<std::size_t>(currentIndex_)]
+                                 : currentMarking_;
+  previousTime_ = calendar_.CurrentTime;
+  calendar_.CurrentTime = time;
+  int index = kNotNumbered;
+  if (Settle(m, index)) stopRequested_ = true;
+  currentIndex_ = index;
+  currentMarking_ = m;
+}
 
+// Nearly every event of a long run comes here; as a call of its own it costs
+// some 6 % of the run.
+[[gnu::always_inline]] inline void Simulation::FireFromNumbered(int t, double time) {
+  const int a = currentIndex_;
+  // A transition disabled since it was scheduled is dropped: clock,
+  // marking and statistics stay.
+  if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) == 0) {
+    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(time);
+    return;
+  }
+  previousTime_ = calendar_.CurrentTime;
+  calendar_.CurrentTime = time;
+  Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
+  if (!step.known) {
+    Marking m = FireTransition(*net_, reachable_->ReachableMarkings[static_cast<std::size_t>(a)], t);
+    int index = kNotNumbered;
+    const bool dead = Settle(m, index);
+    if (dead) stopRequested_ = true;
+    // A marking without a number fails here, after the same draws.
+    RecordTransition(a, index, m);
+    step = {static_cast<std::int16_t>(index), dead, true};
+    currentIndex_ = index;
+    return;
+  }
+  // The same firing from the same marking again: where it leads is known,
+  // and only the scheduling of the marking it enters remains.
+  if (step.dead)
+    stopRequested_ = true;
+  else
+    SchedulePendingFrom(enabled_[static_cast<std::size_t>(step.next)]);
+  RecordTransition(a, step.next, currentMarking_);
+  currentIndex_ = step.next;
+}
+
+void Simulation::FireFromUnnumbered(int t, double time) {
+  if (!TransitionEnabled(*net_, currentMarking_, t)) {
+    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(time);
+    return;
+  }
+  previousTime_ = calendar_.CurrentTime;
+  calendar_.CurrentTime = time;
+  Marking m = FireTransition(*net_, currentMarking_, t);
+  int index = kNotNumbered;
+  if (Settle(m, index)) stopRequested_ = true;
+  RecordTransition(currentIndex_, index, m);
+  currentIndex_ = index;
+  currentMarking_ = m;
+}
+
+void Simulation::Finish(double endTime) {
+  const int last = work_.LastMarkingIndex;
   for (int k = 0; k <= last; ++k) {
     MarkingStats& s = work_.MarkingStatistics[static_cast<std::size_t>(k)];
     // 0/0 is the platform's invalid operation, x/0 its zero divide.

@@ -89,6 +89,17 @@ private:
     bool known = false;
   };
 
+  // The steps of a run: a clean state and the start and end events; the
+  // three events; the probabilities once the loop has ended.
+  void Reset(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters, double endTime,
+             double modelStep);
+  void Start(double time);
+  void FireFromNumbered(int t, double time);
+  // Only while the current marking has no number (the run then fails at
+  // the firing's record).
+  void FireFromUnnumbered(int t, double time);
+  void Finish(double endTime);
+
   TransitionMask EnabledMask(const Marking& m) const;
   // A dead m ends the run (true); otherwise m becomes the marking after the
   // instant closure and its newly enabled transitions are scheduled. index
