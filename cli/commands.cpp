@@ -17,12 +17,10 @@ namespace {
 using nlohmann::ordered_json;
 using Rows = std::vector<std::vector<std::string>>;
 
-Section TableSection(std::string title, Rows rows) {
-  return {Section::Kind::Table, {std::move(title), std::move(rows)}, {}};
-}
+Section TableSection(std::string title, Rows rows) { return Table{std::move(title), std::move(rows)}; }
 
 Section LineSection(std::string caption, std::string value, bool textOnly = false) {
-  return {Section::Kind::Line, {}, {std::move(caption), std::move(value)}, textOnly};
+  return Line{std::move(caption), std::move(value), textOnly};
 }
 
 // Cells [0, cols) x [0, rows) of a grid, row by row.

@@ -22,10 +22,13 @@
 #include <cstdint>
 #include <ctime>
 #include <iostream>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "cli/commands.h"
 #include "platform/convert.h"
@@ -45,6 +48,16 @@ constexpr int ExitInterrupted = 130;
 enum class Format { Text, Csv, Json };
 
 const std::map<std::string, Format> kFormats = {{"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
+
+// The names of a command's formats, "{text,csv,json}", for its messages.
+std::string FormatNames(const std::map<std::string, Format>& formats) {
+  std::vector<std::pair<Format, std::string>> byValue;
+  for (const auto& [name, format] : formats) byValue.emplace_back(format, name);
+  std::sort(byValue.begin(), byValue.end());
+  std::string names;
+  for (const auto& [format, name] : byValue) names += (names.empty() ? "" : ",") + name;
+  return "{" + names + "}";
+}
 
 // A full disk must not pass for a finished study.
 bool Flushed() {
@@ -180,12 +193,21 @@ class ProgressLine {
   bool shown_ = false;
 };
 
-void AddNetAndFormat(CLI::App* command, std::string& net, std::string& format) {
+void AddNetAndFormat(CLI::App* command, std::string& net, Format& format,
+                     const std::map<std::string, Format>& formats = kFormats) {
   command->add_option("--net", net, "net file (JSON); without it the built-in sample net")
       ->check(CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE"));
-  command->add_option("--format", format, "output format")
-      ->check(CLI::IsMember({"text", "csv", "json"}))
-      ->capture_default_str();
+  const std::string names = FormatNames(formats);
+  // The name becomes the enum here, once; a name not in the map is bad usage.
+  command->add_option_function<std::string>(
+             "--format",
+             [&format, &formats, names](const std::string& name) {
+               const auto found = formats.find(name);
+               if (found == formats.end()) throw CLI::ValidationError("--format", name + " not in " + names);
+               format = found->second;
+             },
+             "output format " + names)
+      ->default_str("text");
 }
 
 }  // namespace
@@ -195,10 +217,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   std::string net;
-  std::string formatName = "text";
+  Format format = Format::Text;
 
   CLI::App* tree = app.add_subcommand("tree", "print the coverability tree table");
-  AddNetAndFormat(tree, net, formatName);
+  AddNetAndFormat(tree, net, format);
 
   SimulateSettings settings;
   std::string seed;
@@ -207,7 +229,7 @@ int main(int argc, char** argv) {
   bool quiet = false;
   CLI::App* simulate = app.add_subcommand(
       "simulate", "build the tree, run the simulation, then steps per marking and per-step probabilities");
-  AddNetAndFormat(simulate, net, formatName);
+  AddNetAndFormat(simulate, net, format);
   simulate->add_option("--time", settings.time, "model time of the run (\"Задаваемое время\")")->capture_default_str();
   simulate->add_option("--step", settings.step, "modelling step (\"Шаг моделирования\")")->capture_default_str();
   CLI::Option* seedOption =
@@ -236,7 +258,6 @@ int main(int argc, char** argv) {
       std::cout << SampleCommand();
       return Flushed() ? 0 : ExitStudyFailed;
     }
-    const Format format = kFormats.at(formatName);
     const NetSheet sheet = ReadNetSheet(net);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
     if (stateOption->count() == 0)

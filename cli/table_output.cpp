@@ -58,29 +58,31 @@ std::size_t DisplayWidth(std::string_view text) {
 
 void WriteText(std::ostream& out, const Report& report) {
   for (std::size_t i = 0; i < report.size(); ++i) {
-    const Section& s = report[i];
-    if (s.kind == Section::Kind::Line) {
-      out << s.line.caption << ": " << s.line.value << '\n';
+    const bool last = i + 1 == report.size();
+    if (const auto* line = std::get_if<Line>(&report[i])) {
+      out << line->caption << ": " << line->value << '\n';
       // Consecutive lines form one block.
-      if (i + 1 < report.size() && report[i + 1].kind == Section::Kind::Table) out << '\n';
+      if (!last && std::holds_alternative<Table>(report[i + 1])) out << '\n';
       continue;
     }
-    if (!s.table.title.empty()) out << s.table.title << '\n';
-    WriteAligned(out, s.table);
-    if (i + 1 < report.size()) out << '\n';
+    const Table& table = std::get<Table>(report[i]);
+    if (!table.title.empty()) out << table.title << '\n';
+    WriteAligned(out, table);
+    if (!last) out << '\n';
   }
 }
 
 void WriteCsv(std::ostream& out, const Report& report) {
   bool first = true;
   for (const Section& s : report) {
-    if (s.textOnly) continue;
+    const auto* line = std::get_if<Line>(&s);
+    if (line != nullptr && line->textOnly) continue;
     if (!first) out << '\n';
     first = false;
-    if (s.kind == Section::Kind::Line)
-      WriteCsvRows(out, {{s.line.caption}, {s.line.value}});
+    if (line != nullptr)
+      WriteCsvRows(out, {{line->caption}, {line->value}});
     else
-      WriteCsvRows(out, s.table.rows);
+      WriteCsvRows(out, std::get<Table>(s).rows);
   }
 }
 

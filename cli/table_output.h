@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace petrilab::cli {
@@ -22,15 +23,11 @@ struct Table {
 struct Line {
   std::string caption;
   std::string value;
+  bool textOnly = false;  // for people only: the settings a run used
 };
 
 // What a command prints, in order.
-struct Section {
-  enum class Kind { Table, Line } kind;
-  Table table;
-  Line line;
-  bool textOnly = false;  // for people only: the settings a run used
-};
+using Section = std::variant<Table, Line>;
 using Report = std::vector<Section>;
 
 // Columns as wide as they look on a terminal: UTF-8 code points, not bytes.
