@@ -119,6 +119,13 @@ TEST(ReachabilityTree, SmallNets) {
         {2, "t3в", "0,0,0", KindDeadEnd, 3},
         {2, "t3в", "0,0,1", KindDeadEnd, 4}},
        {"1,0,0", "0,1,0", "0,1,1", "0,0,0", "0,0,1"}},
+      // (1,0,1) does not dominate its parent (0,1,0) but its grandparent
+      // (1,0,0): a cover walk that stopped at the parent would miss it.
+      {"cover through the grandparent", MakeNet({1, 0, 0}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 1}}),
+       {{0, "-", "1,0,0", KindInternal, 0},
+        {1, "t1в", "0,1,0", KindInternal, 1},
+        {2, "t2в", "1,0,W", KindCovering, 2}},
+       {"1,0,0", "0,1,0", "1,0,W"}},
       // The whole list of fired transitions stays, however long.
       {"long firing label",
        MakeNet({1, 0, 0, 0}, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
