@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "graph/graphviz.h"
 #include "platform/convert.h"
 
 namespace petrilab {
@@ -30,43 +32,48 @@ const std::array<RingPosition, SixteenRingPositions> SixteenRingBoxes = {{
 
 namespace {
 
-// The drawing area of the fixed ring: the window's client area.
-constexpr double FixedRingWidth = 800;
-constexpr double FixedRingHeight = 775;
 constexpr double Margin = 8;
-// How far the loop's centre lies outside the marking's centre, beyond r:
-// less than the loop's radius, so the loop cuts into the circle.
-constexpr double LoopInset = 0.6 * LoopRadius;
-constexpr double LabelGap = 4;
-// Rough text extents for keeping labels inside the drawing area.
-constexpr double CharWidth = 7;
-constexpr double TextHeight = 13;
-// Room kept around a computed ring for loop labels of up to nine digits.
-constexpr double LoopLabelRoom = 9 * CharWidth + 2;
 // A computed ring is never smaller than the fixed one.
 constexpr double MinRingRadius = 310;
-// Arrow labels stand this far along the arrow and this far to its left,
-// so the labels of an arrow pair end up at opposite ends.
-constexpr double ArrowLabelAt = 0.3;
-constexpr double ArrowLabelAside = 9;
-
-double TextWidth(const std::string& text) { return CharWidth * static_cast<double>(text.size()) + 2; }
-
-struct Bounds {
-  double left = 0, top = 0, right = 0, bottom = 0;
-  void Add(double l, double t, double r, double b) {
-    left = std::min(left, l);
-    top = std::min(top, t);
-    right = std::max(right, r);
-    bottom = std::max(bottom, b);
-  }
-  void AddText(const std::string& text, double x, double y) {
-    double w = TextWidth(text);
-    Add(x - w / 2, y - TextHeight / 2, x + w / 2, y + TextHeight / 2);
-  }
-};
+// How far a loop reaches beyond its circle, and how wide it opens (the
+// half-angle between its two ends on the circle, in radians).
+constexpr double LoopReach = 30;
+constexpr double LoopOpening = 0.45;
+// A ring arrow bends by this share of its length to its own left, at least
+// MinBend pixels; a pair's two arrows thus lie on opposite sides.
+constexpr double BendShare = 0.12;
+constexpr double MinBend = 12;
+// Room kept free between a line and a circle it passes.
+constexpr double Clearance = 3;
+// Room between a label and what it must not touch.
+constexpr double LabelPadding = 2;
 
 std::string MarkingLabel(int k) { return "M" + IntToStr(k); }
+
+Point Unit(double dx, double dy) {
+  const double len = std::hypot(dx, dy);
+  return len == 0 ? Point{1, 0} : Point{dx / len, dy / len};
+}
+
+Point Centre(const Circle& c) { return {c.x, c.y}; }
+
+// A quadratic curve through control point k, as one cubic segment.
+BezierPath Quadratic(Point a, Point k, Point b) {
+  return {a, {a.x + 2 * (k.x - a.x) / 3, a.y + 2 * (k.y - a.y) / 3},
+          {b.x + 2 * (k.x - b.x) / 3, b.y + 2 * (k.y - b.y) / 3}, b};
+}
+
+Circle MakeCircle(int k, Point centre, double r, const TextMetrics& metrics) {
+  Circle c;
+  c.marking = k;
+  c.label = MarkingLabel(k);
+  c.r = r;
+  c.x = centre.x;
+  c.y = centre.y;
+  c.box = BoxAround(centre, 2 * r, 2 * r);
+  c.labelBox = BoxAround(centre, metrics.width(c.label), metrics.height);
+  return c;
+}
 
 Circle FixedCircle(int k) {
   const RingPosition& pos = SixteenRingBoxes[static_cast<std::size_t>(k)];
@@ -81,150 +88,333 @@ Circle FixedCircle(int k) {
   return c;
 }
 
-Circle RingCircle(int k, double cx, double cy, double ringRadius, double angle) {
-  Circle c;
-  c.marking = k;
-  c.label = MarkingLabel(k);
-  c.r = RingCircleRadius;
-  c.x = cx + ringRadius * std::cos(angle);
-  c.y = cy + ringRadius * std::sin(angle);
-  c.box = {c.x - c.r, c.y - c.r, 2 * c.r, 2 * c.r};
-  double w = c.label.size() <= 2 ? 15 : 21;
-  c.labelBox = {c.x - w / 2, c.y - TextHeight / 2, w, TextHeight};
-  return c;
+// The loop sides of the fixed ring: above M1..M4, right of M5..M7, below
+// M8..M12, left of M13..M15 and M0.
+Point FixedLoopDirection(int k) {
+  if (k >= 1 && k <= 4) return {0, -1};
+  if (k >= 5 && k <= 7) return {1, 0};
+  if (k >= 8 && k <= 12) return {0, 1};
+  return {-1, 0};
 }
 
-LoopSide FixedLoopSide(int k) {
-  if (k >= 1 && k <= 4) return LoopSide::Above;
-  if (k >= 5 && k <= 7) return LoopSide::Right;
-  if (k >= 8 && k <= 12) return LoopSide::Below;
-  return LoopSide::Left;  // M13..M15 and M0
+BezierPath LoopPath(const Circle& c, Point dir) {
+  const double angle = std::atan2(dir.y, dir.x);
+  auto at = [&](double a, double dist) { return Point{c.x + dist * std::cos(a), c.y + dist * std::sin(a)}; };
+  const double reach = c.r + LoopReach;
+  return {at(angle - LoopOpening, c.r), at(angle - 2.2 * LoopOpening, reach * 1.25),
+          at(angle + 2.2 * LoopOpening, reach * 1.25), at(angle + LoopOpening, c.r)};
 }
 
-Loop MakeLoop(const Circle& c, LoopSide side, double dirX, double dirY, std::int64_t count) {
-  Loop loop;
-  loop.marking = c.marking;
-  loop.side = side;
-  loop.dirX = dirX;
-  loop.dirY = dirY;
-  loop.r = LoopRadius;
-  const double d = c.r + LoopInset;
-  loop.x = c.x + dirX * d;
-  loop.y = c.y + dirY * d;
-  // The two crossings of the circles: a along dir from the marking's
-  // centre, h to either side.
-  const double a = (d * d + c.r * c.r - loop.r * loop.r) / (2 * d);
-  const double h = std::sqrt(c.r * c.r - a * a);
-  const double nx = -dirY, ny = dirX;
-  loop.x1 = c.x + dirX * a + nx * h;
-  loop.y1 = c.y + dirY * a + ny * h;
-  loop.x2 = c.x + dirX * a - nx * h;
-  loop.y2 = c.y + dirY * a - ny * h;
-  loop.label = IntToStr(count);
-  // Beside a side loop the label would run into the window's edge or the
-  // ring; it goes above the loop instead. Otherwise it continues outward.
-  if (side == LoopSide::Left || side == LoopSide::Right) {
-    loop.labelX = loop.x;
-    loop.labelY = loop.y - loop.r - LabelGap - TextHeight / 2;
-  } else {
-    const double extent = std::abs(dirX) * TextWidth(loop.label) + std::abs(dirY) * TextHeight;
-    const double out = d + loop.r + LabelGap + extent / 2;
-    loop.labelX = c.x + dirX * out;
-    loop.labelY = c.y + dirY * out;
+// A ring arrow bent by `bend` pixels to the left of its travel; it leaves
+// and enters the circles towards the bend.
+BezierPath RingArrowPath(const Circle& from, const Circle& to, double bend) {
+  const Point u = Unit(to.x - from.x, to.y - from.y);
+  const Point left{u.y, -u.x};  // y down
+  const Point mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+  const Point k{mid.x + left.x * 2 * bend, mid.y + left.y * 2 * bend};
+  const Point a = Unit(k.x - from.x, k.y - from.y);
+  const Point b = Unit(k.x - to.x, k.y - to.y);
+  return Quadratic({from.x + a.x * from.r, from.y + a.y * from.r}, k, {to.x + b.x * to.r, to.y + b.y * to.r});
+}
+
+// Circles other than the arrow's own that the path runs through.
+int CirclesCrossed(const BezierPath& path, const std::vector<Circle>& circles, int from, int to) {
+  int crossed = 0;
+  for (const Circle& c : circles)
+    if (c.marking != from && c.marking != to && DistanceToPath(path, Centre(c)) < c.r + Clearance) ++crossed;
+  return crossed;
+}
+
+// The bend that crosses fewest circles, trying the gentle ones first. A
+// pair's arrows keep to their own side so the two stay apart.
+BezierPath RingArrow(const Circle& from, const Circle& to, bool paired, const std::vector<Circle>& circles) {
+  const double len = std::hypot(to.x - from.x, to.y - from.y);
+  const double b = std::max(MinBend, BendShare * len);
+  const std::vector<double> bends =
+      paired ? std::vector<double>{b, 1.8 * b, 2.6 * b, 3.5 * b}
+             : std::vector<double>{b, -b, 2 * b, -2 * b, 3 * b, -3 * b, 4.5 * b, -4.5 * b};
+  BezierPath best;
+  int fewest = std::numeric_limits<int>::max();
+  for (double bend : bends) {
+    BezierPath path = RingArrowPath(from, to, bend);
+    const int crossed = CirclesCrossed(path, circles, from.marking, to.marking);
+    if (crossed < fewest) {
+      fewest = crossed;
+      best = std::move(path);
+    }
+    if (crossed == 0) break;
   }
-  return loop;
+  return best;
 }
 
-Arrow MakeArrow(const Circle& from, const Circle& to, bool paired, std::int64_t count) {
-  Arrow arrow;
-  arrow.from = from.marking;
-  arrow.to = to.marking;
-  const double dx = to.x - from.x, dy = to.y - from.y;
-  const double len = std::hypot(dx, dy);
-  assert(len > from.r + to.r);
-  const double ux = dx / len, uy = dy / len;
-  // Left of the direction of travel on a y-down screen.
-  const double nx = uy, ny = -ux;
-  const double off = paired ? ArrowPairOffset : 0;
-  const double sFrom = std::sqrt(from.r * from.r - off * off);
-  const double sTo = std::sqrt(to.r * to.r - off * off);
-  arrow.x1 = from.x + ux * sFrom + nx * off;
-  arrow.y1 = from.y + uy * sFrom + ny * off;
-  arrow.x2 = to.x - ux * sTo + nx * off;
-  arrow.y2 = to.y - uy * sTo + ny * off;
-  arrow.label = IntToStr(count);
-  arrow.labelX = arrow.x1 + (arrow.x2 - arrow.x1) * ArrowLabelAt + nx * ArrowLabelAside;
-  arrow.labelY = arrow.y1 + (arrow.y2 - arrow.y1) * ArrowLabelAt + ny * ArrowLabelAside;
-  return arrow;
+// Puts label boxes where they meet no circle and no label placed before.
+class LabelPlacer {
+public:
+  LabelPlacer(const std::vector<Circle>& circles, const TextMetrics& metrics)
+      : circles_(circles), metrics_(metrics) {}
+
+  // The first free box among the candidates; preferred (when given) is
+  // tried first. Arrows try points along the path at growing distances to
+  // either side; loops try points outward from the loop.
+  Box Place(const Arrow& arrow, std::optional<Point> preferred) {
+    const double w = metrics_.width(arrow.label), h = metrics_.height;
+    std::vector<Point> candidates;
+    if (preferred) candidates.push_back(*preferred);
+    if (arrow.from == arrow.to)
+      LoopCandidates(arrow, w, h, candidates);
+    else
+      ArrowCandidates(arrow.path, w, h, candidates);
+    const Box* fallback = nullptr;
+    std::vector<Box> boxes;
+    boxes.reserve(candidates.size());
+    for (Point p : candidates) boxes.push_back(BoxAround(p, w, h));
+    int fewest = std::numeric_limits<int>::max();
+    for (const Box& box : boxes) {
+      const int clashes = Clashes(box);
+      if (clashes == 0) return Take(box);
+      if (clashes < fewest) {
+        fewest = clashes;
+        fallback = &box;
+      }
+    }
+    assert(fallback != nullptr);
+    return Take(*fallback);
+  }
+
+private:
+  Box Take(const Box& box) {
+    placed_.push_back(box);
+    return box;
+  }
+
+  int Clashes(const Box& box) const {
+    const Box padded{box.left - LabelPadding, box.top - LabelPadding, box.width + 2 * LabelPadding,
+                     box.height + 2 * LabelPadding};
+    int clashes = 0;
+    for (const Circle& c : circles_)
+      if (BoxMeetsDisc(padded, Centre(c), c.r)) ++clashes;
+    for (const Box& other : placed_)
+      if (padded.Intersects(other)) ++clashes;
+    return clashes;
+  }
+
+  static void ArrowCandidates(const BezierPath& path, double w, double h, std::vector<Point>& out) {
+    auto along = [&](double t, double steps) {
+      const Point p = PointOnPath(path, t);
+      const Point d = TangentOnPath(path, t);
+      const Point left{d.y, -d.x};
+      // Just clear of the line: the box's half-extent across it.
+      const double aside = std::abs(left.x) * w / 2 + std::abs(left.y) * h / 2 + LabelPadding;
+      out.push_back({p.x + left.x * aside * steps, p.y + left.y * aside * steps});
+    };
+    for (double t : {0.5, 0.4, 0.6, 0.3, 0.7})
+      for (double s : {1.0, -1.0, 0.0}) along(t, s);
+    for (double t = 0.14; t <= 0.87; t += 0.04)
+      for (double s : {1.0, -1.0, 0.0, 2.0, -2.0, 3.0, -3.0, 4.5, -4.5}) along(t, s);
+  }
+
+  static void LoopCandidates(const Arrow& loop, double w, double h, std::vector<Point>& out) {
+    const Point apex = PointOnPath(loop.path, 0.5);
+    const Point start = loop.path.front(), end = loop.path.back();
+    const Point base{(start.x + end.x) / 2, (start.y + end.y) / 2};
+    const double angle = std::atan2(apex.y - base.y, apex.x - base.x);
+    for (double dist = 0; dist <= 60; dist += 10)
+      for (double turn : {0.0, 0.5, -0.5, 1.0, -1.0, 1.6, -1.6}) {
+        const double a = angle + turn;
+        const Point dir{std::cos(a), std::sin(a)};
+        const double extent = std::abs(dir.x) * w / 2 + std::abs(dir.y) * h / 2 + LabelPadding + dist;
+        out.push_back({apex.x + dir.x * extent, apex.y + dir.y * extent});
+      }
+  }
+
+  const std::vector<Circle>& circles_;
+  const TextMetrics& metrics_;
+  std::vector<Box> placed_;
+};
+
+std::string ArrowTooltip(int from, int to, std::int64_t count) {
+  return MarkingLabel(from) + " → " + MarkingLabel(to) + ": " + IntToStr(count);
+}
+
+std::string CircleTooltip(const MarkovRun& run, int k) {
+  std::string text = MarkingLabel(k);
+  if (static_cast<std::size_t>(k) >= run.markings.size()) return text;
+  const MarkingSummary& m = run.markings[static_cast<std::size_t>(k)];
+  return text + " (" + m.text + ")\nЧастота: " + IntToStr(m.frequency) + "\nВероятность: " + FloatToStr(m.probability);
+}
+
+std::int64_t Count(const MarkovRun& run, int a, int b) {
+  return run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+}
+
+// Arrows (and loops) of the positive counts, ascending (from, to), paths
+// not yet set.
+std::vector<Arrow> ArrowsOf(const MarkovRun& run) {
+  std::vector<Arrow> arrows;
+  const int n = run.lastMarkingIndex + 1;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b) {
+      const std::int64_t count = Count(run, a, b);
+      if (count <= 0) continue;
+      Arrow arrow;
+      arrow.from = a;
+      arrow.to = b;
+      arrow.label = IntToStr(count);
+      arrow.tooltip = ArrowTooltip(a, b, count);
+      arrows.push_back(std::move(arrow));
+    }
+  return arrows;
+}
+
+void LayOutRing(const MarkovRun& run, const TextMetrics& metrics, MarkovGraph& graph) {
+  const int n = run.lastMarkingIndex + 1;
+  std::vector<Point> outward;
+  if (n <= SixteenRingPositions) {
+    for (int k = 0; k < n; ++k) {
+      graph.circles.push_back(FixedCircle(k));
+      outward.push_back(FixedLoopDirection(k));
+    }
+  } else {
+    // Neighbours stand 2 R sin(pi / n) apart, centre to centre.
+    const double spacing = 2 * RingCircleRadius + RingCircleGap;
+    const double ringRadius = std::max(MinRingRadius, spacing / (2 * std::sin(std::numbers::pi / n)));
+    for (int k = 0; k < n; ++k) {
+      const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * k / n;
+      const Point dir{std::cos(angle), std::sin(angle)};
+      graph.circles.push_back(MakeCircle(k, {ringRadius * dir.x, ringRadius * dir.y}, RingCircleRadius, metrics));
+      outward.push_back(dir);
+    }
+  }
+  graph.arrows = ArrowsOf(run);
+  for (Arrow& arrow : graph.arrows) {
+    const Circle& from = graph.circles[static_cast<std::size_t>(arrow.from)];
+    if (arrow.from == arrow.to) {
+      arrow.path = LoopPath(from, outward[static_cast<std::size_t>(arrow.from)]);
+    } else {
+      const bool paired = Count(run, arrow.to, arrow.from) > 0;
+      arrow.path = RingArrow(from, graph.circles[static_cast<std::size_t>(arrow.to)], paired, graph.circles);
+    }
+  }
+  LabelPlacer placer(graph.circles, metrics);
+  // Loops first: they have the least room to choose from.
+  for (Arrow& arrow : graph.arrows)
+    if (arrow.from == arrow.to) arrow.labelBox = placer.Place(arrow, std::nullopt);
+  for (Arrow& arrow : graph.arrows)
+    if (arrow.from != arrow.to) arrow.labelBox = placer.Place(arrow, std::nullopt);
+}
+
+void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, MarkovGraph& graph) {
+  const int n = run.lastMarkingIndex + 1;
+  graph.arrows = ArrowsOf(run);
+  std::vector<graphviz::Node> nodes(static_cast<std::size_t>(n),
+                                    graphviz::Node{2 * RingCircleRadius, 2 * RingCircleRadius, false});
+  std::vector<graphviz::Edge> edges;
+  for (const Arrow& a : graph.arrows)
+    edges.push_back({a.from, a.to, a.label, metrics.width(a.label) + 2 * LabelPadding,
+                     metrics.height + 2 * LabelPadding});
+  const graphviz::Layout layout =
+      graphviz::Run(nodes, edges, "dot", {{"nodesep", "0.45"}, {"ranksep", "0.55"}, {"splines", "true"}});
+  for (int k = 0; k < n; ++k)
+    graph.circles.push_back(MakeCircle(k, layout.nodes[static_cast<std::size_t>(k)], RingCircleRadius, metrics));
+  for (std::size_t e = 0; e < graph.arrows.size(); ++e) graph.arrows[e].path = layout.edges[e];
+  LabelPlacer placer(graph.circles, metrics);
+  for (std::size_t e = 0; e < graph.arrows.size(); ++e)
+    graph.arrows[e].labelBox = placer.Place(graph.arrows[e], layout.labels[e]);
+}
+
+// Moves everything so that the drawing starts at (Margin, Margin) when
+// anything reaches above or left of it, and sizes the area to hold it all.
+// The fixed ring stays where it is whenever it fits.
+void FitArea(MarkovGraph& graph) {
+  double left = Margin, top = Margin, right = 0, bottom = 0;
+  auto add = [&](const Box& b) {
+    left = std::min(left, b.left);
+    top = std::min(top, b.top);
+    right = std::max(right, b.Right());
+    bottom = std::max(bottom, b.Bottom());
+  };
+  auto addPoint = [&](Point p) { add({p.x, p.y, 0, 0}); };
+  for (const Circle& c : graph.circles) add(c.box);
+  for (const Arrow& a : graph.arrows) {
+    add(a.labelBox);
+    for (int k = 0; k <= 32; ++k) addPoint(PointOnPath(a.path, k / 32.0));
+  }
+  const double dx = Margin - left, dy = Margin - top;
+  auto move = [&](Box& b) {
+    b.left += dx;
+    b.top += dy;
+  };
+  if (dx != 0 || dy != 0) {
+    for (Circle& c : graph.circles) {
+      c.x += dx;
+      c.y += dy;
+      move(c.box);
+      move(c.labelBox);
+    }
+    for (Arrow& a : graph.arrows) {
+      move(a.labelBox);
+      for (Point& p : a.path) {
+        p.x += dx;
+        p.y += dy;
+      }
+    }
+  }
+  graph.width = right + dx + Margin;
+  graph.height = bottom + dy + Margin;
 }
 
 }  // namespace
 
 int ReadHandOverNumber(std::string_view text) { return StrToInt(text); }
 
-std::optional<MarkovGraph> LayoutMarkovGraph(int lastMarkingIndex, const TransitionCountTable& counts) {
-  if (lastMarkingIndex < 0 || lastMarkingIndex >= MaxMarkings) return std::nullopt;
-  const int n = lastMarkingIndex + 1;
-  const bool fixedRing = n <= SixteenRingPositions;
+GraphLayout DefaultLayout(int lastMarkingIndex) {
+  return lastMarkingIndex + 1 <= SixteenRingPositions ? GraphLayout::Ring : GraphLayout::Graphviz;
+}
 
+std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout layout, const TextMetrics& metrics) {
+  if (run.lastMarkingIndex < 0 || run.lastMarkingIndex >= MaxMarkings) return std::nullopt;
   MarkovGraph graph;
-  double cx = 0, cy = 0;
-  std::vector<double> angles;
-  if (fixedRing) {
-    for (int k = 0; k < n; ++k) graph.circles.push_back(FixedCircle(k));
-    graph.width = FixedRingWidth;
-    graph.height = FixedRingHeight;
-  } else {
-    // Neighbours stand 2 R sin(pi / n) apart, centre to centre.
-    const double spacing = 2 * RingCircleRadius + RingCircleGap;
-    const double ringRadius = std::max(MinRingRadius, spacing / (2 * std::sin(std::numbers::pi / n)));
-    const double room = RingCircleRadius + LoopInset + 2 * LoopRadius + LabelGap + LoopLabelRoom + Margin;
-    cx = cy = ringRadius + room;
-    graph.width = graph.height = 2 * cx;
-    for (int k = 0; k < n; ++k) {
-      const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * k / n;
-      angles.push_back(angle);
-      graph.circles.push_back(RingCircle(k, cx, cy, ringRadius, angle));
-    }
-  }
-
-  Bounds bounds{0, 0, graph.width - Margin, graph.height - Margin};
-  for (const Circle& c : graph.circles) bounds.Add(c.box.left, c.box.top, c.box.left + c.box.width, c.box.top + c.box.height);
-
-  for (int i = 0; i < n; ++i) {
-    const auto& row = counts[static_cast<std::size_t>(i)];
-    for (int j = 0; j < n; ++j) {
-      const std::int64_t count = row[static_cast<std::size_t>(j)];
-      if (count <= 0) continue;
-      const Circle& from = graph.circles[static_cast<std::size_t>(i)];
-      if (i == j) {
-        LoopSide side = LoopSide::Outward;
-        double dirX = 0, dirY = 0;
-        if (fixedRing) {
-          side = FixedLoopSide(i);
-          dirX = side == LoopSide::Right ? 1 : side == LoopSide::Left ? -1 : 0;
-          dirY = side == LoopSide::Below ? 1 : side == LoopSide::Above ? -1 : 0;
-        } else {
-          dirX = std::cos(angles[static_cast<std::size_t>(i)]);
-          dirY = std::sin(angles[static_cast<std::size_t>(i)]);
-        }
-        Loop loop = MakeLoop(from, side, dirX, dirY, count);
-        bounds.Add(loop.x - loop.r, loop.y - loop.r, loop.x + loop.r, loop.y + loop.r);
-        bounds.AddText(loop.label, loop.labelX, loop.labelY);
-        graph.loops.push_back(std::move(loop));
-      } else {
-        const bool paired = counts[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] > 0;
-        Arrow arrow = MakeArrow(from, graph.circles[static_cast<std::size_t>(j)], paired, count);
-        bounds.AddText(arrow.label, arrow.labelX, arrow.labelY);
-        graph.arrows.push_back(std::move(arrow));
-      }
-    }
-  }
-  // Labels that reach past the right or lower edge widen the area; the
-  // ring itself is never moved.
-  graph.width = bounds.right + Margin;
-  graph.height = bounds.bottom + Margin;
+  graph.layout = layout;
+  if (layout == GraphLayout::Ring)
+    LayOutRing(run, metrics, graph);
+  else
+    LayOutWithGraphviz(run, metrics, graph);
+  for (Circle& c : graph.circles) c.tooltip = CircleTooltip(run, c.marking);
+  FitArea(graph);
   return graph;
 }
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    if (ch == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += ch;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string MarkovGraphToDot(const MarkovRun& run) {
+  std::string dot = "digraph markov {\n  node [shape=circle, fixedsize=true, width=0.6, fontsize=11];\n"
+                    "  edge [fontsize=10];\n";
+  const int n = std::clamp(run.lastMarkingIndex, -1, MaxMarkings - 1) + 1;
+  for (int k = 0; k < n; ++k)
+    dot += "  " + MarkingLabel(k) + " [tooltip=" + Quoted(CircleTooltip(run, k)) + "];\n";
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b)
+      if (const std::int64_t count = Count(run, a, b); count > 0)
+        dot += "  " + MarkingLabel(a) + " -> " + MarkingLabel(b) + " [label=" + Quoted(IntToStr(count)) +
+               ", tooltip=" + Quoted(ArrowTooltip(a, b, count)) + "];\n";
+  return dot + "}\n";
+}
+
+std::string MarkovGraphToSvg(const MarkovRun& run) { return graphviz::Render(MarkovGraphToDot(run), "dot", "svg"); }
 
 }  // namespace petrilab

@@ -3,32 +3,266 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <regex>
 
+#include "markov_fixture.h"
+#include "platform/convert.h"
 #include "platform/error.h"
 
 namespace petrilab {
 namespace {
 
-constexpr double Eps = 1e-9;
+double Distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+Point Centre(const Circle& c) { return {c.x, c.y}; }
 
-TransitionCountTable NoCounts() { return TransitionCountTable{}; }
+std::string Name(const Arrow& a) { return "M" + std::to_string(a.from) + "->M" + std::to_string(a.to); }
 
-void Set(TransitionCountTable& counts, int from, int to, std::int64_t value) {
-  counts[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)] = value;
+bool Inside(const Box& inner, double width, double height) {
+  return inner.left >= 0 && inner.top >= 0 && inner.Right() <= width && inner.Bottom() <= height;
 }
 
-double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+// What every layout must hold, whatever it is: the circles of M0..ML
+// inside the area and apart, labels clear of circles and of each other, one
+// arrow per positive count from border to border, and the two arrows of a
+// pair apart with labels of their own.
+void ExpectReadable(const MarkovGraph& g, const MarkovRun& run) {
+  const int n = run.lastMarkingIndex + 1;
+  ASSERT_EQ(g.circles.size(), static_cast<std::size_t>(n));
+  for (int a = 0; a < n; ++a) {
+    const Circle& c = g.circles[static_cast<std::size_t>(a)];
+    EXPECT_EQ(c.marking, a);
+    EXPECT_EQ(c.label, "M" + std::to_string(a));
+    EXPECT_TRUE(Inside(c.box, g.width, g.height)) << c.label;
+    // The name stands inside its circle.
+    for (Point corner : {Point{c.labelBox.left, c.labelBox.top}, Point{c.labelBox.Right(), c.labelBox.Bottom()}})
+      EXPECT_LE(Distance(Centre(c), corner), c.r + 0.5) << c.label;
+    for (int b = a + 1; b < n; ++b) {
+      const Circle& d = g.circles[static_cast<std::size_t>(b)];
+      EXPECT_GE(Distance(Centre(c), Centre(d)), c.r + d.r) << c.label << " overlaps " << d.label;
+    }
+  }
 
-void ExpectInside(const MarkovGraph& g, double x, double y, const std::string& what) {
-  EXPECT_GE(x, 0) << what;
-  EXPECT_GE(y, 0) << what;
-  EXPECT_LE(x, g.width) << what;
-  EXPECT_LE(y, g.height) << what;
+  std::size_t expected = 0;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b) expected += run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] > 0;
+  ASSERT_EQ(g.arrows.size(), expected);
+  for (std::size_t k = 0; k < g.arrows.size(); ++k) {
+    const Arrow& a = g.arrows[k];
+    SCOPED_TRACE(Name(a));
+    if (k > 0) {
+      EXPECT_LT(std::pair(g.arrows[k - 1].from, g.arrows[k - 1].to), std::pair(a.from, a.to));
+    }
+    EXPECT_EQ(a.label, std::to_string(run.counts[static_cast<std::size_t>(a.from)][static_cast<std::size_t>(a.to)]));
+    EXPECT_TRUE(Inside(a.labelBox, g.width, g.height));
+    const Circle& from = g.circles[static_cast<std::size_t>(a.from)];
+    const Circle& to = g.circles[static_cast<std::size_t>(a.to)];
+    EXPECT_NEAR(Distance(Centre(from), a.path.front()), from.r, 2);
+    EXPECT_NEAR(Distance(Centre(to), a.path.back()), to.r, 2);
+    for (const Circle& c : g.circles) EXPECT_FALSE(BoxMeetsDisc(a.labelBox, Centre(c), c.r)) << "label on " << c.label;
+    for (std::size_t j = k + 1; j < g.arrows.size(); ++j)
+      EXPECT_FALSE(a.labelBox.Intersects(g.arrows[j].labelBox)) << "label on the label of " << Name(g.arrows[j]);
+    if (a.from < a.to) {
+      const auto back = std::find_if(g.arrows.begin(), g.arrows.end(),
+                                     [&](const Arrow& b) { return b.from == a.to && b.to == a.from; });
+      if (back == g.arrows.end()) continue;
+      // Two curves, visibly apart in their middles.
+      EXPECT_GT(Distance(PointOnPath(a.path, 0.5), PointOnPath(back->path, 0.5)), 10);
+      EXPECT_GT(Distance(a.labelBox.Centre(), back->labelBox.Centre()), 1);
+    }
+  }
+}
+
+// Circles crossed by an arrow that does not start or end in them.
+int Crossings(const MarkovGraph& g) {
+  int crossings = 0;
+  for (const Arrow& a : g.arrows)
+    for (const Circle& c : g.circles)
+      if (c.marking != a.from && c.marking != a.to && DistanceToPath(a.path, Centre(c)) < c.r) ++crossings;
+  return crossings;
+}
+
+// Every marking goes to every other and to itself: the densest graph.
+MarkovRun Dense(int n) {
+  MarkovRun run;
+  run.lastMarkingIndex = n - 1;
+  for (int a = 0; a < n; ++a)
+    for (int b = 0; b < n; ++b) run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = 1 + a * 7 + b;
+  return run;
+}
+
+// Each marking to its two neighbours, to itself and across the ring: the
+// pairs, loops and long arrows of a big run.
+MarkovRun Wheel(int n) {
+  MarkovRun run;
+  run.lastMarkingIndex = n - 1;
+  auto set = [&](int a, int b) { run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = 100 + a + b; };
+  for (int a = 0; a < n; ++a) {
+    set(a, (a + 1) % n);
+    set((a + 1) % n, a);
+    set(a, a);
+    set(a, (a + n / 3) % n);
+  }
+  return run;
+}
+
+// The densest run a size allows to be drawn readably.
+MarkovRun Busy(int n) { return n <= SixteenRingPositions ? Dense(n) : Wheel(n); }
+
+class RealRuns : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    sample_ = new testing::StudyRun(SampleNetSheet(), 1000);
+    ring_ = new testing::StudyRun(testing::RingSheet(8, 2), 1000);
+  }
+  static void TearDownTestSuite() {
+    delete sample_;
+    delete ring_;
+  }
+  static testing::StudyRun* sample_;
+  static testing::StudyRun* ring_;
+};
+testing::StudyRun* RealRuns::sample_ = nullptr;
+testing::StudyRun* RealRuns::ring_ = nullptr;
+
+TEST_F(RealRuns, TheSampleAndThe36MarkingRingAreReadableInBothLayouts) {
+  ASSERT_EQ(sample_->reachable.LastMarkingIndex, 15);
+  ASSERT_EQ(ring_->reachable.LastMarkingIndex, 35);
+  for (const testing::StudyRun* study : {sample_, ring_})
+    for (GraphLayout layout : {GraphLayout::Ring, GraphLayout::Graphviz}) {
+      const MarkovRun run = study->Markov();
+      SCOPED_TRACE(std::to_string(run.lastMarkingIndex + 1) + " markings, " +
+                   (layout == GraphLayout::Ring ? "ring" : "Graphviz"));
+      const auto g = LayoutMarkovGraph(run, layout);
+      ASSERT_TRUE(g);
+      EXPECT_EQ(g->layout, layout);
+      ExpectReadable(*g, run);
+      // Graphviz routes every arrow round the circles.
+      if (layout == GraphLayout::Graphviz) {
+        EXPECT_EQ(Crossings(*g), 0);
+      }
+    }
+  // The sample has pairs in both directions (M2 <-> M8 among them).
+  const MarkovRun run = sample_->Markov();
+  EXPECT_GT(run.counts[2][8], 0);
+  EXPECT_GT(run.counts[8][2], 0);
+}
+
+TEST_F(RealRuns, TooltipsNameTheMarkingItsFrequencyAndProbabilityAndTheCounts) {
+  const MarkovRun run = sample_->Markov();
+  const auto g = LayoutMarkovGraph(run, GraphLayout::Ring);
+  ASSERT_TRUE(g);
+  const MarkingStats& m0 = sample_->simulation.Result().MarkingStatistics[0];
+  EXPECT_EQ(g->circles[0].tooltip, "M0 (0,0,1,1,0,0,1,0,0,1,1)\nЧастота: " + std::to_string(m0.Frequency) +
+                                       "\nВероятность: " + FloatToStr(m0.ResidenceProbability));
+  for (const Arrow& a : g->arrows)
+    EXPECT_EQ(a.tooltip, "M" + std::to_string(a.from) + " → M" + std::to_string(a.to) + ": " + a.label);
+}
+
+TEST(MarkovGraphLayout, TheRingKeepsItsOrderAndTheFixedPositions) {
+  for (int n : {2, 16, 17, 36, 51}) {
+    SCOPED_TRACE(n);
+    const MarkovRun run = Busy(n);
+    const auto g = LayoutMarkovGraph(run, GraphLayout::Ring);
+    ASSERT_TRUE(g);
+    ExpectReadable(*g, run);
+    // Clockwise from M0 (y down: growing angles), once round at most.
+    Point centre{};
+    if (n <= SixteenRingPositions) {
+      for (const RingPosition& p : SixteenRingBoxes) {
+        centre.x += p.circle.Centre().x / SixteenRingPositions;
+        centre.y += p.circle.Centre().y / SixteenRingPositions;
+      }
+      // The fixed ring's shape, moved as a whole at most (to make room for
+      // labels above or left of it).
+      const Point shift{g->circles[0].x - SixteenRingBoxes[0].circle.Centre().x,
+                        g->circles[0].y - SixteenRingBoxes[0].circle.Centre().y};
+      centre.x += shift.x;
+      centre.y += shift.y;
+      for (const Circle& c : g->circles) {
+        const Box& fixed = SixteenRingBoxes[static_cast<std::size_t>(c.marking)].circle;
+        EXPECT_NEAR(c.x, fixed.Centre().x + shift.x, 1e-9);
+        EXPECT_NEAR(c.y, fixed.Centre().y + shift.y, 1e-9);
+      }
+    } else {
+      for (const Circle& c : g->circles) {
+        centre.x += c.x / n;
+        centre.y += c.y / n;
+      }
+      for (const Circle& c : g->circles) EXPECT_GE(c.y, g->circles[0].y - 1e-9);  // M0 on top
+    }
+    double turned = 0;
+    for (int k = 1; k < n; ++k) {
+      const Circle& a = g->circles[static_cast<std::size_t>(k - 1)];
+      const Circle& b = g->circles[static_cast<std::size_t>(k)];
+      double step = std::atan2(b.y - centre.y, b.x - centre.x) - std::atan2(a.y - centre.y, a.x - centre.x);
+      if (step < 0) step += 2 * std::numbers::pi;
+      EXPECT_GT(step, 0) << k;
+      turned += step;
+    }
+    EXPECT_LT(turned, 2 * std::numbers::pi);
+  }
+}
+
+TEST(MarkovGraphLayout, GraphvizKeepsUpTo51MarkingsReadableAndArrowsRoundCircles) {
+  for (int n : {1, 16, 51}) {
+    SCOPED_TRACE(n);
+    const MarkovRun run = Busy(n);
+    const auto g = LayoutMarkovGraph(run, GraphLayout::Graphviz);
+    ASSERT_TRUE(g);
+    ExpectReadable(*g, run);
+    EXPECT_EQ(Crossings(*g), 0);
+  }
+}
+
+TEST(MarkovGraphLayout, NumbersOutsideTheMarkingListShowNothing) {
+  for (int last : {-1, MaxMarkings}) {
+    MarkovRun run;
+    run.lastMarkingIndex = last;
+    EXPECT_FALSE(LayoutMarkovGraph(run, GraphLayout::Ring));
+    EXPECT_FALSE(LayoutMarkovGraph(run, GraphLayout::Graphviz));
+  }
+}
+
+TEST(MarkovGraphLayout, CountsBeyondTheListAndNonPositiveOnesDrawNothing) {
+  MarkovRun run;
+  run.lastMarkingIndex = 1;
+  run.counts[0][1] = 4;
+  run.counts[1][0] = -3;
+  run.counts[0][0] = 0;
+  run.counts[1][2] = 9;  // M2 is not in the list
+  for (GraphLayout layout : {GraphLayout::Ring, GraphLayout::Graphviz}) {
+    const auto g = LayoutMarkovGraph(run, layout);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->arrows.size(), 1u);
+    EXPECT_EQ(g->arrows[0].label, "4");
+    EXPECT_EQ(g->circles[1].tooltip, "M1");  // no summary known
+  }
+}
+
+TEST(MarkovGraphLayout, LabelsFollowTheMeasuredFont) {
+  TextMetrics wide;
+  wide.width = [](const std::string& text) { return 12.0 * static_cast<double>(text.size()); };
+  wide.height = 20;
+  const MarkovRun run = Dense(16);
+  const auto g = LayoutMarkovGraph(run, GraphLayout::Graphviz, wide);
+  ASSERT_TRUE(g);
+  ExpectReadable(*g, run);
+  for (const Arrow& a : g->arrows) {
+    EXPECT_DOUBLE_EQ(a.labelBox.width, 12.0 * static_cast<double>(a.label.size()));
+    EXPECT_DOUBLE_EQ(a.labelBox.height, 20);
+  }
+}
+
+TEST(MarkovGraphLayout, DefaultIsTheRingUpToSixteenMarkings) {
+  EXPECT_EQ(DefaultLayout(0), GraphLayout::Ring);
+  EXPECT_EQ(DefaultLayout(15), GraphLayout::Ring);
+  EXPECT_EQ(DefaultLayout(16), GraphLayout::Graphviz);
+  EXPECT_EQ(DefaultLayout(50), GraphLayout::Graphviz);
 }
 
 TEST(MarkovGraphHandOver, ReadsADecimalIntegerOrFailsWithTheText) {
   EXPECT_EQ(ReadHandOverNumber("15"), 15);
-  EXPECT_EQ(ReadHandOverNumber("0"), 0);
   try {
     ReadHandOverNumber("Edit1");
     ADD_FAILURE() << "accepted Edit1";
@@ -37,194 +271,24 @@ TEST(MarkovGraphHandOver, ReadsADecimalIntegerOrFailsWithTheText) {
   }
 }
 
-TEST(MarkovGraphLayout, NumbersOutsideTheMarkingListShowNothing) {
-  EXPECT_FALSE(LayoutMarkovGraph(-1, NoCounts()).has_value());
-  EXPECT_FALSE(LayoutMarkovGraph(MaxMarkings, NoCounts()).has_value());
-  ASSERT_TRUE(LayoutMarkovGraph(MaxMarkings - 1, NoCounts()).has_value());
-  EXPECT_EQ(LayoutMarkovGraph(MaxMarkings - 1, NoCounts())->circles.size(), 51u);
-}
-
-TEST(MarkovGraphLayout, OnlyM0WhenNothingElseWasReached) {
-  TransitionCountTable counts{};
-  Set(counts, 0, 1, 7);  // beyond the list: ignored
-  auto g = LayoutMarkovGraph(0, counts);
-  ASSERT_TRUE(g);
-  ASSERT_EQ(g->circles.size(), 1u);
-  const Circle& c = g->circles[0];
-  EXPECT_EQ(c.label, "M0");
-  EXPECT_DOUBLE_EQ(c.x, 248.5);
-  EXPECT_DOUBLE_EQ(c.y, 108.5);
-  EXPECT_DOUBLE_EQ(c.r, 20.5);
-  EXPECT_TRUE(g->arrows.empty());
-  EXPECT_TRUE(g->loops.empty());
-}
-
-// The sample's 16 markings fill the fixed ring, the last one included.
-TEST(MarkovGraphLayout, SixteenMarkingsStandOnTheFixedRing) {
-  struct Case { double left, top, w, h, labelLeft, labelTop, labelW; LoopSide side; };
-  const Case cases[] = {
-      {224, 88, 49, 41, 242, 102, 15, LoopSide::Left},   {352, 64, 49, 41, 369, 78, 15, LoopSide::Above},
-      {488, 80, 41, 41, 501, 93, 15, LoopSide::Above},   {592, 136, 41, 41, 606, 150, 15, LoopSide::Above},
-      {672, 224, 49, 41, 690, 238, 15, LoopSide::Above}, {704, 344, 41, 41, 718, 358, 15, LoopSide::Right},
-      {680, 464, 49, 41, 699, 478, 15, LoopSide::Right}, {624, 600, 41, 41, 638, 614, 15, LoopSide::Right},
-      {512, 664, 41, 41, 525, 678, 15, LoopSide::Below}, {384, 688, 49, 41, 399, 703, 15, LoopSide::Below},
-      {264, 680, 41, 41, 275, 695, 21, LoopSide::Below}, {153, 644, 41, 49, 163, 663, 21, LoopSide::Below},
-      {75, 534, 49, 41, 89, 548, 21, LoopSide::Below},   {72, 416, 41, 41, 83, 430, 21, LoopSide::Left},
-      {80, 288, 41, 41, 90, 303, 21, LoopSide::Left},    {120, 160, 41, 41, 131, 174, 21, LoopSide::Left},
-  };
-  TransitionCountTable counts{};
-  for (int k = 0; k < 16; ++k) Set(counts, k, k, 1000 + k);
-  auto g = LayoutMarkovGraph(15, counts);
-  ASSERT_TRUE(g);
-  ASSERT_EQ(g->circles.size(), 16u);
-  ASSERT_EQ(g->loops.size(), 16u);
-  for (int k = 0; k < 16; ++k) {
-    const Case& e = cases[k];
-    const Circle& c = g->circles[static_cast<std::size_t>(k)];
-    SCOPED_TRACE("M" + std::to_string(k));
-    EXPECT_EQ(c.marking, k);
-    EXPECT_EQ(c.label, "M" + std::to_string(k));
-    EXPECT_EQ(c.box.left, e.left);
-    EXPECT_EQ(c.box.top, e.top);
-    EXPECT_EQ(c.box.width, e.w);
-    EXPECT_EQ(c.box.height, e.h);
-    EXPECT_EQ(c.labelBox.left, e.labelLeft);
-    EXPECT_EQ(c.labelBox.top, e.labelTop);
-    EXPECT_EQ(c.labelBox.width, e.labelW);
-    EXPECT_EQ(c.labelBox.height, 13);
-    // The largest circle that fits, centred in its box.
-    EXPECT_DOUBLE_EQ(c.r, std::min(e.w, e.h) / 2);
-    EXPECT_DOUBLE_EQ(c.x, e.left + e.w / 2);
-    EXPECT_DOUBLE_EQ(c.y, e.top + e.h / 2);
-
-    const Loop& loop = g->loops[static_cast<std::size_t>(k)];
-    EXPECT_EQ(loop.side, e.side);
-    // The loop sits on that side of its circle.
-    const double dx = loop.x - c.x, dy = loop.y - c.y;
-    switch (e.side) {
-      case LoopSide::Above: EXPECT_LT(dy, 0); EXPECT_NEAR(dx, 0, Eps); break;
-      case LoopSide::Below: EXPECT_GT(dy, 0); EXPECT_NEAR(dx, 0, Eps); break;
-      case LoopSide::Left: EXPECT_LT(dx, 0); EXPECT_NEAR(dy, 0, Eps); break;
-      case LoopSide::Right: EXPECT_GT(dx, 0); EXPECT_NEAR(dy, 0, Eps); break;
-      case LoopSide::Outward: ADD_FAILURE(); break;
-    }
-    ExpectInside(*g, loop.labelX, loop.labelY, "loop label");
+TEST_F(RealRuns, DotHasANodePerMarkingAndAnEdgePerCountAndGraphvizDrawsIt) {
+  const MarkovRun run = sample_->Markov();
+  const std::string dot = MarkovGraphToDot(run);
+  EXPECT_EQ(dot.rfind("digraph markov {\n", 0), 0u);
+  int nodes = 0, edges = 0;
+  const std::regex node(R"(\n  M(\d+) \[tooltip=)"), edge(R"re(\n  M(\d+) -> M(\d+) \[label="(\d+)")re");
+  for (auto it = std::sregex_iterator(dot.begin(), dot.end(), node); it != std::sregex_iterator(); ++it) ++nodes;
+  for (auto it = std::sregex_iterator(dot.begin(), dot.end(), edge); it != std::sregex_iterator(); ++it) {
+    ++edges;
+    EXPECT_EQ(std::stoi((*it)[3]), run.counts[std::stoul((*it)[1])][std::stoul((*it)[2])]);
   }
-  EXPECT_GE(g->width, 800);
-  EXPECT_GE(g->height, 775);
-}
+  EXPECT_EQ(nodes, 16);
+  EXPECT_EQ(static_cast<std::size_t>(edges), LayoutMarkovGraph(run, GraphLayout::Ring)->arrows.size());
+  EXPECT_NE(dot.find("\\nЧастота: "), std::string::npos);  // newlines escaped
 
-TEST(MarkovGraphLayout, LargerRingsKeepCirclesApartAndInside) {
-  for (int n : {17, 30, 51}) {
-    SCOPED_TRACE(n);
-    TransitionCountTable counts{};
-    for (int k = 0; k < n; ++k) Set(counts, k, k, 123456789);
-    auto g = LayoutMarkovGraph(n - 1, counts);
-    ASSERT_TRUE(g);
-    ASSERT_EQ(g->circles.size(), static_cast<std::size_t>(n));
-    EXPECT_LE(g->width, 1200);
-    EXPECT_LE(g->height, 1200);
-    for (int a = 0; a < n; ++a) {
-      const Circle& c = g->circles[static_cast<std::size_t>(a)];
-      EXPECT_EQ(c.label, "M" + std::to_string(a));
-      EXPECT_GE(c.box.left, 0);
-      EXPECT_GE(c.box.top, 0);
-      EXPECT_LE(c.box.left + c.box.width, g->width);
-      EXPECT_LE(c.box.top + c.box.height, g->height);
-      // The label box is inside the circle.
-      EXPECT_LE(Distance(c.x, c.y, c.labelBox.left, c.labelBox.top), c.r);
-      for (int b = a + 1; b < n; ++b) {
-        const Circle& d = g->circles[static_cast<std::size_t>(b)];
-        EXPECT_GE(Distance(c.x, c.y, d.x, d.y), c.r + d.r + RingCircleGap - Eps) << a << " " << b;
-      }
-    }
-    // M0 on top, then clockwise: M1 lies to the right of M0.
-    for (const Circle& c : g->circles) EXPECT_GE(c.y, g->circles[0].y - Eps);
-    EXPECT_GT(g->circles[1].x, g->circles[0].x);
-    // Loops point away from the ring and neither they nor their labels
-    // overlap a neighbour or leave the area.
-    ASSERT_EQ(g->loops.size(), static_cast<std::size_t>(n));
-    for (const Loop& loop : g->loops) {
-      EXPECT_EQ(loop.side, LoopSide::Outward);
-      ExpectInside(*g, loop.x - loop.r, loop.y - loop.r, "loop");
-      ExpectInside(*g, loop.x + loop.r, loop.y + loop.r, "loop");
-      ExpectInside(*g, loop.labelX, loop.labelY, "loop label");
-      for (const Circle& c : g->circles) {
-        if (c.marking == loop.marking) continue;
-        EXPECT_GT(Distance(c.x, c.y, loop.x, loop.y), c.r + loop.r);
-      }
-    }
-  }
-}
-
-TEST(MarkovGraphLayout, ArrowsForPositiveCountsOnlyFromBorderToBorder) {
-  TransitionCountTable counts{};
-  Set(counts, 0, 3, 12);
-  Set(counts, 3, 0, 5);   // the opposite direction too
-  Set(counts, 2, 7, 1);   // one way only
-  Set(counts, 7, 5, -4);  // not a count: no arrow
-  Set(counts, 4, 4, 9);   // a loop, not an arrow
-  Set(counts, 1, 16, 3);  // 16 is beyond M15: ignored
-  for (int last : {15, 20}) {
-    SCOPED_TRACE(last);
-    auto g = LayoutMarkovGraph(last, counts);
-    ASSERT_TRUE(g);
-    const int extra = last >= 16 ? 1 : 0;
-    ASSERT_EQ(g->arrows.size(), 3u + extra);
-    struct Want { int from, to; const char* label; };
-    std::vector<Want> want = {{0, 3, "12"}, {2, 7, "1"}, {3, 0, "5"}};
-    if (extra) want.insert(want.begin() + 1, Want{1, 16, "3"});
-    for (std::size_t k = 0; k < want.size(); ++k) {
-      const Arrow& a = g->arrows[k];
-      EXPECT_EQ(a.from, want[k].from);
-      EXPECT_EQ(a.to, want[k].to);
-      EXPECT_EQ(a.label, want[k].label);
-      const Circle& from = g->circles[static_cast<std::size_t>(a.from)];
-      const Circle& to = g->circles[static_cast<std::size_t>(a.to)];
-      EXPECT_NEAR(Distance(from.x, from.y, a.x1, a.y1), from.r, 1e-6);
-      EXPECT_NEAR(Distance(to.x, to.y, a.x2, a.y2), to.r, 1e-6);
-      ExpectInside(*g, a.labelX, a.labelY, "arrow label");
-    }
-    // The one-way arrow lies on the line between the centres.
-    const Arrow& oneWay = g->arrows[1 + extra];
-    const Circle& c2 = g->circles[2];
-    const Circle& c7 = g->circles[7];
-    const double cross = (c7.x - c2.x) * (oneWay.y1 - c2.y) - (c7.y - c2.y) * (oneWay.x1 - c2.x);
-    EXPECT_NEAR(cross, 0, 1e-6);
-    // The pair is shifted apart: parallel, opposite, 2 offsets between them.
-    const Arrow& there = g->arrows[0];
-    const Arrow& back = g->arrows[2 + extra];
-    EXPECT_NEAR(Distance(there.x1, there.y1, back.x2, back.y2), 2 * ArrowPairOffset, 1e-6);
-    EXPECT_NEAR(Distance(there.x2, there.y2, back.x1, back.y1), 2 * ArrowPairOffset, 1e-6);
-    EXPECT_GT(Distance(there.labelX, there.labelY, back.labelX, back.labelY), 20);
-
-    ASSERT_EQ(g->loops.size(), 1u);
-    EXPECT_EQ(g->loops[0].marking, 4);
-    EXPECT_EQ(g->loops[0].label, "9");
-  }
-}
-
-TEST(MarkovGraphLayout, LoopMeetsItsCircleWhereItLeavesAndReturns) {
-  TransitionCountTable counts{};
-  Set(counts, 0, 0, 1);
-  Set(counts, 9, 9, 2);
-  Set(counts, 5, 5, 0);
-  for (int last : {15, 40}) {
-    auto g = LayoutMarkovGraph(last, counts);
-    ASSERT_TRUE(g);
-    ASSERT_EQ(g->loops.size(), 2u);
-    for (const Loop& loop : g->loops) {
-      const Circle& c = g->circles[static_cast<std::size_t>(loop.marking)];
-      for (auto [x, y] : {std::pair{loop.x1, loop.y1}, std::pair{loop.x2, loop.y2}}) {
-        EXPECT_NEAR(Distance(c.x, c.y, x, y), c.r, 1e-6);
-        EXPECT_NEAR(Distance(loop.x, loop.y, x, y), loop.r, 1e-6);
-      }
-      EXPECT_GT(Distance(loop.x1, loop.y1, loop.x2, loop.y2), loop.r);  // a real crossing, not a touch
-      EXPECT_GT(Distance(c.x, c.y, loop.labelX, loop.labelY), c.r + loop.r);
-    }
-    EXPECT_EQ(g->loops[0].label, "1");
-    EXPECT_EQ(g->loops[1].label, "2");
-  }
+  const std::string svg = MarkovGraphToSvg(run);
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  for (int k = 0; k < 16; ++k) EXPECT_NE(svg.find(">M" + std::to_string(k) + "</text>"), std::string::npos) << k;
 }
 
 }  // namespace
