@@ -1,17 +1,45 @@
 #include "graph/graph_form.h"
 
+#include "graph/markov_run.h"
+
 namespace petrilab {
 
-GraphForm::GraphForm(const Edit& handOver, const Simulation& simulation)
-    : handOver_(handOver), simulation_(simulation) {}
+GraphForm::GraphForm(const Edit& handOver, const Simulation& simulation, const NetModel& net,
+                     const ReachableSet& reachable)
+    : handOver_(handOver), simulation_(simulation), net_(net), reachable_(reachable) {}
 
 void GraphForm::Button1Click() {
   Edit1.Text = handOver_.Text;
   const int lastMarkingIndex = ReadHandOverNumber(Edit1.Text);
+  if (lastMarkingIndex < 0 || lastMarkingIndex >= MaxMarkings) return;
   // The hand-over text says how many markings there are; the arrows and
   // loops come from the counts that the last finished run kept.
-  if (auto graph = LayoutMarkovGraph(lastMarkingIndex, simulation_.Result().TransitionCounts))
+  drawn_ = MakeMarkovRun(lastMarkingIndex, simulation_.Result(), net_, reachable_);
+  if (!userChoseLayout_) {
+    const bool graphviz = DefaultLayout(lastMarkingIndex) == GraphLayout::Graphviz;
+    GraphvizLayoutButton.Checked = graphviz;
+    RingLayoutButton.Checked = !graphviz;
+  }
+  LayOut();
+  ExportButton.Visible = true;
+}
+
+void GraphForm::CheckRingLayout() { Check(GraphLayout::Ring); }
+void GraphForm::CheckGraphvizLayout() { Check(GraphLayout::Graphviz); }
+
+void GraphForm::Check(GraphLayout layout) {
+  userChoseLayout_ = true;
+  if (Chosen() == layout) return;
+  RingLayoutButton.Checked = layout == GraphLayout::Ring;
+  GraphvizLayoutButton.Checked = layout == GraphLayout::Graphviz;
+  if (!Graph.circles.empty()) LayOut();
+}
+
+void GraphForm::LayOut() {
+  if (auto graph = LayoutMarkovGraph(drawn_, Chosen(), Metrics)) {
     Graph = std::move(*graph);
+    ++Layouts;
+  }
 }
 
 }  // namespace petrilab

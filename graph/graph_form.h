@@ -1,37 +1,69 @@
 #pragma once
 // The Markov graph window (Form8) without a toolkit: the button "Пуск", the
-// hidden hand-over edit, and the picture that the last "Пуск" decided:
-// circles, arrows and loops as the graph layout computes them.
+// hidden hand-over edit, the choice of layout and the picture that the last
+// "Пуск" decided: circles, arrows and loops as the graph layout computes
+// them.
 
 #include "graph/markov_graph.h"
+#include "net/net_model.h"
 #include "platform/controls.h"
 #include "sim/simulation.h"
+#include "tree/reachability_tree.h"
 
 namespace petrilab {
 
 class GraphForm {
 public:
   // handOver is Edit1 of the simulation window, into which every run writes
-  // its last marking number; simulation holds the counts of the last run.
-  GraphForm(const Edit& handOver, const Simulation& simulation);
+  // its last marking number; simulation holds the counts of the last run;
+  // net and reachable give the markings' texts for the tooltips.
+  GraphForm(const Edit& handOver, const Simulation& simulation, const NetModel& net, const ReachableSet& reachable);
 
   Window Form{"Марковский Граф Переходов"};
   Button Button1{"Пуск"};
   Edit Edit1{"Edit1", false, false, ""};
+  // The layout: the ring or Graphviz. Until the user picks one, every
+  // "Пуск" takes the default for its number of markings.
+  RadioButton RingLayoutButton{"Кольцо", true};
+  RadioButton GraphvizLayoutButton{"Graphviz", false};
+  // View controls, handled by the window: fit the drawing to the window,
+  // and write it to a file.
+  Button FitButton{"По размеру окна"};
+  Button ExportButton{"Экспорт…", false};
 
   // "Пуск": copies the hand-over text into Edit1, reads it as a decimal
   // integer (a conversion error stops here and the picture stays) and lays
   // out a circle for every marking M0..M(n), an arrow for every pair the
   // last run went between and a loop for every marking it stayed in.
   void Button1Click();
+  // Checking a layout button, by the user: lays the last graph out anew
+  // that way (only when the button was not checked before).
+  void CheckRingLayout();
+  void CheckGraphvizLayout();
 
   // The picture (geometry in graph/markov_graph.h); empty until the first
   // "Пуск", and kept when a hand-over number names no list of markings.
   MarkovGraph Graph;
+  // How many layouts Graph has had: a window fits each new one to its size.
+  int Layouts = 0;
+  // The font the window paints labels with; labels are sized with it.
+  TextMetrics Metrics;
+
+  // What the picture was drawn from, and the same as a Graphviz digraph.
+  const MarkovRun& DrawnRun() const { return drawn_; }
+  std::string DotText() const { return MarkovGraphToDot(drawn_); }
 
 private:
+  void Check(GraphLayout layout);
+  void LayOut();
+  GraphLayout Chosen() const { return GraphvizLayoutButton.Checked ? GraphLayout::Graphviz : GraphLayout::Ring; }
+
   const Edit& handOver_;
   const Simulation& simulation_;
+  const NetModel& net_;
+  const ReachableSet& reachable_;
+  MarkovRun drawn_;
+  bool userChoseLayout_ = false;
 };
 
 }  // namespace petrilab

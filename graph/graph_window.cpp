@@ -1,13 +1,23 @@
 #include "graph/graph_window.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
+#include <QSvgGenerator>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -18,39 +28,67 @@ namespace petrilab {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+QRectF Rect(const Box& b) { return {b.left, b.top, b.width, b.height}; }
+QPointF At(Point p) { return {p.x, p.y}; }
 
 // The window's background: the classic caption-text colour, white.
 const QColor kBackground{Qt::white};
-// The fixed ring's drawing area, shown before the first "Пуск".
-constexpr int EmptyWidth = 800;
-constexpr int EmptyHeight = 775;
 constexpr double HeadLength = 9;
 constexpr double HeadHalfWidth = 3.5;
+// Fitting never enlarges a small graph beyond this, and zoom stays within
+// these bounds.
+constexpr double MaxFitScale = 2;
+constexpr double MinScale = 0.05, MaxScale = 8;
+constexpr double FitMargin = 6;
+// How near (in pixels on screen) the pointer must come to a line for its
+// tooltip.
+constexpr double TooltipReach = 4;
 
-// A filled arrowhead with its tip at (x, y), pointing along (dx, dy).
-void DrawHead(QPainter& painter, double x, double y, double dx, double dy) {
-  const double len = std::hypot(dx, dy);
-  if (len == 0) return;
-  const double ux = dx / len, uy = dy / len;
-  const QPointF tip(x, y);
-  const QPointF base(x - ux * HeadLength, y - uy * HeadLength);
-  const QPointF side(-uy * HeadHalfWidth, ux * HeadHalfWidth);
-  const QPointF head[] = {tip, base + side, base - side};
+// A filled arrowhead with its tip at `tip`, pointing along `dir` (unit).
+void DrawHead(QPainter& painter, Point tip, Point dir) {
+  const QPointF t = At(tip);
+  const QPointF base(tip.x - dir.x * HeadLength, tip.y - dir.y * HeadLength);
+  const QPointF side(-dir.y * HeadHalfWidth, dir.x * HeadHalfWidth);
+  const QPointF head[] = {t, base + side, base - side};
   painter.drawPolygon(head, 3);
 }
 
-// A count: centred on its anchor, on a patch of background so that a line
-// passing behind it does not run through the digits.
-void DrawCount(QPainter& painter, const std::string& label, double x, double y) {
-  const QString text = Text(label);
-  const QFontMetricsF metrics(painter.font());
-  const double w = metrics.horizontalAdvance(text) + 2, h = metrics.height();
-  const QRectF box(x - w / 2, y - h / 2, w, h);
-  painter.fillRect(box, kBackground);
-  painter.drawText(box, Qt::AlignCenter, text);
+QPainterPath PathOf(const BezierPath& path) {
+  QPainterPath out(At(path.front()));
+  for (std::size_t i = 1; i + 2 < path.size(); i += 3) out.cubicTo(At(path[i]), At(path[i + 1]), At(path[i + 2]));
+  return out;
+}
+
+TextMetrics MetricsOf(const QFont& font) {
+  TextMetrics metrics;
+  const QFontMetricsF fm(font);
+  metrics.width = [fm](const std::string& text) { return fm.horizontalAdvance(Text(text)) + 2; };
+  metrics.height = fm.height();
+  return metrics;
 }
 
 }  // namespace
+
+void PaintMarkovGraph(QPainter& painter, const MarkovGraph& graph) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 1));
+  for (const Arrow& a : graph.arrows) {
+    if (a.path.size() < 4) continue;
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(PathOf(a.path));
+    painter.setBrush(Qt::black);
+    DrawHead(painter, a.path.back(), TangentOnPath(a.path, 1));
+  }
+  // The circles, filled, over the inner ends of the lines.
+  painter.setBrush(kBackground);
+  for (const Circle& c : graph.circles) painter.drawEllipse(QPointF(c.x, c.y), c.r, c.r);
+  for (const Circle& c : graph.circles)
+    painter.drawText(Rect(c.labelBox), Qt::AlignCenter | Qt::TextDontClip, Text(c.label));
+  for (const Arrow& a : graph.arrows) {
+    painter.fillRect(Rect(a.labelBox), kBackground);
+    painter.drawText(Rect(a.labelBox), Qt::AlignCenter | Qt::TextDontClip, Text(a.label));
+  }
+}
 
 GraphCanvas::GraphCanvas(const MarkovGraph& graph, QWidget* parent) : QWidget(parent), graph_(graph) {
   setObjectName("Graph");
@@ -58,60 +96,83 @@ GraphCanvas::GraphCanvas(const MarkovGraph& graph, QWidget* parent) : QWidget(pa
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kBackground);
   setPalette(palette);
-  GraphChanged();
+  setMouseTracking(true);
+  setMinimumSize(200, 150);
 }
 
-void GraphCanvas::GraphChanged() {
-  setMinimumSize(sizeHint());
-  updateGeometry();
+void GraphCanvas::GraphChanged() { FitToWindow(); }
+
+void GraphCanvas::FitToWindow() {
+  fitted_ = true;
+  if (graph_.width > 0 && graph_.height > 0) {
+    const double w = std::max(1.0, width() - 2 * FitMargin), h = std::max(1.0, height() - 2 * FitMargin);
+    scale_ = std::clamp(std::min(w / graph_.width, h / graph_.height), MinScale, MaxFitScale);
+    offset_ = QPointF((width() - graph_.width * scale_) / 2, (height() - graph_.height * scale_) / 2);
+  } else {
+    scale_ = 1;
+    offset_ = QPointF();
+  }
   update();
 }
 
-QSize GraphCanvas::sizeHint() const {
-  if (graph_.circles.empty()) return {EmptyWidth, EmptyHeight};
-  return {static_cast<int>(std::ceil(graph_.width)), static_cast<int>(std::ceil(graph_.height))};
+void GraphCanvas::ZoomBy(double factor, QPointF at) {
+  const QPointF fixed = ToGraph(at);
+  scale_ = std::clamp(scale_ * factor, MinScale, MaxScale);
+  offset_ = at - fixed * scale_;
+  fitted_ = false;
+  update();
+}
+
+bool GraphCanvas::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPointF p = ToGraph(help->pos());
+    if (const std::string* tip = TooltipAt(graph_, {p.x(), p.y()}, TooltipReach / scale_))
+      QToolTip::showText(help->globalPos(), Text(*tip), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void GraphCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QPen pen(Qt::black, 1);
-  painter.setPen(pen);
+  painter.translate(offset_);
+  painter.scale(scale_, scale_);
+  PaintMarkovGraph(painter, graph_);
+}
 
-  // Lines first: arrows and loops with their heads.
-  painter.setBrush(Qt::black);
-  for (const Arrow& a : graph_.arrows) {
-    painter.drawLine(QPointF(a.x1, a.y1), QPointF(a.x2, a.y2));
-    DrawHead(painter, a.x2, a.y2, a.x2 - a.x1, a.y2 - a.y1);
-  }
-  for (const Loop& loop : graph_.loops) {
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QPointF(loop.x, loop.y), loop.r, loop.r);
-    // The loop comes back along its own circle: the head points along the
-    // tangent at (x2, y2), the one of the two that leads into the marking.
-    const double rx = loop.x2 - loop.x, ry = loop.y2 - loop.y;
-    double tx = -ry, ty = rx;
-    if (tx * -loop.dirX + ty * -loop.dirY < 0) {
-      tx = -tx;
-      ty = -ty;
-    }
-    painter.setBrush(Qt::black);
-    DrawHead(painter, loop.x2, loop.y2, tx, ty);
-  }
+void GraphCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (fitted_) FitToWindow();
+}
 
-  // The circles, filled, over the inner parts of the loops.
-  painter.setBrush(Qt::white);
-  for (const Circle& c : graph_.circles) painter.drawEllipse(QPointF(c.x, c.y), c.r, c.r);
+void GraphCanvas::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0) ZoomBy(std::pow(1.2, steps), event->position());
+  event->accept();
+}
 
-  // Every text last.
-  for (const Circle& c : graph_.circles) {
-    const QRectF box(c.labelBox.left, c.labelBox.top, c.labelBox.width, c.labelBox.height);
-    // Centred on its box and never cut at a larger font.
-    const QRectF room(box.center().x() - c.r, box.center().y() - c.r, 2 * c.r, 2 * c.r);
-    painter.drawText(room, Qt::AlignCenter | Qt::TextDontClip, Text(c.label));
-  }
-  for (const Arrow& a : graph_.arrows) DrawCount(painter, a.label, a.labelX, a.labelY);
-  for (const Loop& loop : graph_.loops) DrawCount(painter, loop.label, loop.labelX, loop.labelY);
+void GraphCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  dragging_ = true;
+  dragFrom_ = event->position();
+  setCursor(Qt::ClosedHandCursor);
+}
+
+void GraphCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return QWidget::mouseMoveEvent(event);
+  offset_ += event->position() - dragFrom_;
+  dragFrom_ = event->position();
+  fitted_ = false;
+  update();
+}
+
+void GraphCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  dragging_ = false;
+  unsetCursor();
 }
 
 GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
@@ -130,34 +191,44 @@ GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt:
   edit1_->setObjectName("Edit1");
   edit1_->setMaximumWidth(80);
   top->addWidget(edit1_);
+  top->addSpacing(16);
+  ring_ = new QRadioButton(this);
+  ring_->setObjectName("RingLayoutButton");
+  top->addWidget(ring_);
+  graphviz_ = new QRadioButton(this);
+  graphviz_->setObjectName("GraphvizLayoutButton");
+  top->addWidget(graphviz_);
   top->addStretch(1);
+  fit_ = new QPushButton(this);
+  fit_->setObjectName("FitButton");
+  top->addWidget(fit_);
+  export_ = new QPushButton(this);
+  export_->setObjectName("ExportButton");
+  top->addWidget(export_);
   layout->addLayout(top);
 
   canvas_ = new GraphCanvas(form_.Graph, this);
-  scrollArea_ = new QScrollArea(this);
-  scrollArea_->setObjectName("GraphArea");
-  scrollArea_->setFrameShape(QFrame::NoFrame);
-  scrollArea_->setWidgetResizable(true);
-  scrollArea_->setWidget(canvas_);
-  QPalette palette = scrollArea_->palette();
-  palette.setColor(QPalette::Window, kBackground);
-  scrollArea_->setPalette(palette);
-  scrollArea_->setAutoFillBackground(true);
-  layout->addWidget(scrollArea_, 1);
+  layout->addWidget(canvas_, 1);
+  form_.Metrics = MetricsOf(canvas_->font());
 
-  palette = this->palette();
+  QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kBackground);
   setPalette(palette);
   setAutoFillBackground(true);
 
   connect(button1_, &QPushButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
+  connect(ring_, &QRadioButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.CheckRingLayout(); }); });
+  connect(graphviz_, &QRadioButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.CheckGraphvizLayout(); }); });
+  connect(fit_, &QPushButton::clicked, canvas_, &GraphCanvas::FitToWindow);
+  connect(export_, &QPushButton::clicked, this, &GraphWindow::Export);
 
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   RefreshControls();
-  // Room for the whole fixed ring below the button, as far as the screen allows.
-  const QSize canvas = canvas_->sizeHint();
-  QSize size(std::max(816, canvas.width()), canvas.height() + top->sizeHint().height());
+  // The fixed ring's area below the buttons, as far as the screen allows.
+  QSize size(816, 775 + top->sizeHint().height());
   if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
   resize(size);
   binding_->Refresh();
@@ -169,7 +240,70 @@ void GraphWindow::RefreshControls() {
   edit1_->setText(Text(form_.Edit1.Text));
   edit1_->setReadOnly(form_.Edit1.ReadOnly);
   edit1_->setVisible(form_.Edit1.Visible);
-  canvas_->GraphChanged();
+  for (auto [radio, control] : {std::pair{ring_, &form_.RingLayoutButton}, std::pair{graphviz_, &form_.GraphvizLayoutButton}}) {
+    radio->setText(Text(control->Caption));
+    radio->setChecked(control->Checked);
+    radio->setVisible(control->Visible);
+  }
+  fit_->setText(Text(form_.FitButton.Caption));
+  fit_->setVisible(form_.FitButton.Visible);
+  export_->setText(Text(form_.ExportButton.Caption));
+  export_->setVisible(form_.ExportButton.Visible);
+  if (shownLayouts_ != form_.Layouts) {
+    shownLayouts_ = form_.Layouts;
+    canvas_->GraphChanged();
+  }
+  canvas_->update();
+}
+
+QString GraphWindow::ExportTo(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const MarkovGraph& graph = form_.Graph;
+  if (suffix == "svg") {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(static_cast<int>(std::ceil(graph.width)), static_cast<int>(std::ceil(graph.height))));
+    svg.setViewBox(QRectF(0, 0, graph.width, graph.height));
+    svg.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&svg)) return QStringLiteral("Не удалось записать %1").arg(path);
+    painter.setFont(canvas_->font());
+    painter.fillRect(QRectF(0, 0, graph.width, graph.height), kBackground);
+    PaintMarkovGraph(painter, graph);
+    painter.end();
+    return {};
+  }
+  if (suffix == "png") {
+    QImage image(canvas_->size() * 2, QImage::Format_ARGB32);
+    image.fill(kBackground);
+    QPainter painter(&image);
+    painter.setFont(canvas_->font());
+    painter.scale(2, 2);
+    painter.translate(canvas_->Offset());
+    painter.scale(canvas_->Scale(), canvas_->Scale());
+    PaintMarkovGraph(painter, graph);
+    painter.end();
+    return image.save(path, "PNG") ? QString() : QStringLiteral("Не удалось записать %1").arg(path);
+  }
+  if (suffix == "dot" || suffix == "gv") {
+    QFile file(path);
+    const QByteArray text = QByteArray::fromStdString(form_.DotText());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+      return QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString());
+    return {};
+  }
+  return QStringLiteral("Неизвестный формат файла %1: нужен .svg, .png или .dot").arg(path);
+}
+
+void GraphWindow::Export() {
+  QString filter = QStringLiteral("SVG (*.svg)");
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Экспорт графа"), QStringLiteral("markov.svg"),
+      QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)"), &filter);
+  if (path.isEmpty()) return;
+  QString file = path;
+  if (QFileInfo(file).suffix().isEmpty()) file += filter.startsWith("PNG") ? ".png" : filter.startsWith("Graphviz") ? ".dot" : ".svg";
+  if (const QString error = ExportTo(file); !error.isEmpty()) qt::ShowUserError(this, error.toStdString());
 }
 
 }  // namespace petrilab

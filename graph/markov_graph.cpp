@@ -384,6 +384,22 @@ std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout l
   return graph;
 }
 
+const std::string* TooltipAt(const MarkovGraph& graph, Point p, double tolerance) {
+  for (const Circle& c : graph.circles)
+    if (std::hypot(p.x - c.x, p.y - c.y) <= c.r) return &c.tooltip;
+  for (const Arrow& a : graph.arrows)
+    if (p.x >= a.labelBox.left && p.x <= a.labelBox.Right() && p.y >= a.labelBox.top && p.y <= a.labelBox.Bottom())
+      return &a.tooltip;
+  const Arrow* nearest = nullptr;
+  double best = tolerance;
+  for (const Arrow& a : graph.arrows)
+    if (const double d = DistanceToPath(a.path, p); d <= best) {
+      best = d;
+      nearest = &a;
+    }
+  return nearest ? &nearest->tooltip : nullptr;
+}
+
 namespace {
 
 std::string Quoted(const std::string& text) {

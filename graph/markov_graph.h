@@ -99,6 +99,10 @@ GraphLayout DefaultLayout(int lastMarkingIndex);
 std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout layout,
                                              const TextMetrics& metrics = {});
 
+// The tooltip of what stands at p: a circle, else an arrow whose label box
+// holds p or whose line passes within tolerance; null over empty space.
+const std::string* TooltipAt(const MarkovGraph& graph, Point p, double tolerance);
+
 // The run's graph as a Graphviz digraph: a node per marking (label "Mk",
 // tooltip as in the window), an edge per positive count labelled with it.
 std::string MarkovGraphToDot(const MarkovRun& run);

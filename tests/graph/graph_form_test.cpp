@@ -4,89 +4,88 @@
 
 #include <string>
 
-#include "net/net_sheet.h"
+#include "markov_fixture.h"
 #include "platform/convert.h"
 #include "platform/error.h"
-#include "sample_fixture.h"
-#include "sim/simulation.h"
 
 namespace petrilab {
 namespace {
 
-// The graph window over a finished run of the sample net.
+// The graph window over a finished run, the hand-over edit holding its
+// last marking number.
 struct GraphWindow {
-  GraphWindow() {
-    random.UniformState = 0.5;
-    StringGrid marking(11, 2, 0, 1), table(12, 8, 1, 1), di(12, 12, 1, 1), dq(12, 12, 1, 1);
-    WriteSheetToGrids(SampleNetSheet(), marking, table, di, dq);
-    tree.BuildReachabilityTree(net, reachable);
-    run.Run(net, reachable, ReadTransitionParameters(table, net.TransitionCount), 1000, 0.003);
-    handOver.Text = IntToStr(reachable.LastMarkingIndex);
+  explicit GraphWindow(const NetSheet& sheet = SampleNetSheet()) : study(sheet, 1000) {
+    handOver.Text = IntToStr(study.reachable.LastMarkingIndex);
   }
 
-  NetModel net = testing::SampleNet();
-  ReachabilityTree tree;
-  ReachableSet reachable;
-  Generators random;
-  Simulation run{random};
+  testing::StudyRun study;
   Edit handOver{"0", false, false, ""};
-  GraphForm form{handOver, run};
+  GraphForm form{handOver, study.simulation, study.net, study.reachable};
 };
 
 TEST(GraphForm, NothingIsDrawnBeforeTheFirstStart) {
   GraphWindow w;
   EXPECT_FALSE(w.form.Form.Visible);
+  EXPECT_EQ(w.form.Form.Caption, "Марковский Граф Переходов");
   EXPECT_EQ(w.form.Edit1.Text, "Edit1");
   EXPECT_FALSE(w.form.Edit1.Visible);
   EXPECT_EQ(w.form.Button1.Caption, "Пуск");
+  EXPECT_EQ(w.form.FitButton.Caption, "По размеру окна");
+  EXPECT_FALSE(w.form.ExportButton.Visible);
   EXPECT_TRUE(w.form.Graph.circles.empty());
   EXPECT_TRUE(w.form.Graph.arrows.empty());
 }
 
-TEST(GraphForm, StartShowsEveryMarkingAndWhatTheRunWentThrough) {
+TEST(GraphForm, StartShowsEveryMarkingAndEveryCountOfTheRun) {
   GraphWindow w;
   w.form.Button1Click();
   EXPECT_EQ(w.form.Edit1.Text, "15");
+  EXPECT_TRUE(w.form.ExportButton.Visible);
   const MarkovGraph& g = w.form.Graph;
   ASSERT_EQ(g.circles.size(), 16u);  // M15 included
-  for (int k = 0; k < 16; ++k) {
-    EXPECT_EQ(g.circles[static_cast<std::size_t>(k)].marking, k);
-    EXPECT_EQ(g.circles[static_cast<std::size_t>(k)].label, "M" + IntToStr(k));
-  }
-  EXPECT_EQ(g.circles[15].box.left, SixteenRingBoxes[15].circle.left);
-
-  const auto& counts = w.run.Result().TransitionCounts;
-  std::size_t arrow = 0, loop = 0;
+  const auto& counts = w.study.simulation.Result().TransitionCounts;
+  std::size_t k = 0;
   for (int a = 0; a < 16; ++a)
     for (int b = 0; b < 16; ++b) {
       const int count = counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
       if (count <= 0) continue;
-      if (a == b) {
-        ASSERT_LT(loop, g.loops.size());
-        EXPECT_EQ(g.loops[loop].marking, a);
-        EXPECT_EQ(g.loops[loop].label, IntToStr(count));
-        ++loop;
-      } else {
-        ASSERT_LT(arrow, g.arrows.size());
-        EXPECT_EQ(g.arrows[arrow].from, a);
-        EXPECT_EQ(g.arrows[arrow].to, b);
-        EXPECT_EQ(g.arrows[arrow].label, IntToStr(count));
-        ++arrow;
-      }
+      ASSERT_LT(k, g.arrows.size());
+      EXPECT_EQ(g.arrows[k].from, a);
+      EXPECT_EQ(g.arrows[k].to, b);
+      EXPECT_EQ(g.arrows[k].label, IntToStr(count));
+      ++k;
     }
-  EXPECT_EQ(arrow, g.arrows.size());
-  EXPECT_EQ(loop, g.loops.size());
-  EXPECT_GT(arrow, 0u);
-
-  // A second click with the same hand-over draws the same picture.
-  const MarkovGraph first = g;
-  w.form.Button1Click();
-  EXPECT_EQ(g.circles.size(), first.circles.size());
-  EXPECT_EQ(g.arrows.size(), first.arrows.size());
-  EXPECT_EQ(g.loops.size(), first.loops.size());
+  EXPECT_EQ(k, g.arrows.size());
+  EXPECT_EQ(g.circles[3].tooltip.rfind("M3 (" + MarkingToText(w.study.net, w.study.reachable.ReachableMarkings[3]) + ")", 0), 0u);
+  EXPECT_EQ(w.form.DotText(), MarkovGraphToDot(w.form.DrawnRun()));
 }
 
-TEST(GraphForm, HandOverNumbersDecideTheRingOrKeepThePicture) {
+TEST(GraphForm, TheDefaultLayoutFollowsTheNumberOfMarkingsUntilTheUserPicksOne) {
+  GraphWindow sample;
+  sample.form.Button1Click();
+  EXPECT_TRUE(sample.form.RingLayoutButton.Checked);
+  EXPECT_EQ(sample.form.Graph.layout, GraphLayout::Ring);
+
+  GraphWindow ring(testing::RingSheet(8, 2));
+  ring.form.Button1Click();
+  EXPECT_EQ(ring.form.Edit1.Text, "35");
+  EXPECT_TRUE(ring.form.GraphvizLayoutButton.Checked);
+  EXPECT_FALSE(ring.form.RingLayoutButton.Checked);
+  EXPECT_EQ(ring.form.Graph.layout, GraphLayout::Graphviz);
+
+  // The user's choice lays the same graph out anew and holds for later starts.
+  const int layouts = ring.form.Layouts;
+  ring.form.CheckRingLayout();
+  EXPECT_EQ(ring.form.Graph.layout, GraphLayout::Ring);
+  EXPECT_EQ(ring.form.Graph.circles.size(), 36u);
+  EXPECT_EQ(ring.form.Layouts, layouts + 1);
+  ring.form.CheckRingLayout();  // already checked: nothing runs
+  EXPECT_EQ(ring.form.Layouts, layouts + 1);
+  ring.form.Button1Click();
+  EXPECT_EQ(ring.form.Graph.layout, GraphLayout::Ring);
+}
+
+TEST(GraphForm, HandOverNumbersDecideTheMarkingsOrKeepThePicture) {
   struct Case {
     const char* text;
     bool fails;

@@ -1,12 +1,19 @@
 #include "graph/graph_window.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
+
+#include "markov_fixture.h"
+#include "platform/convert.h"
 
 namespace petrilab {
 namespace {
@@ -44,15 +51,32 @@ struct Graph {
   Edit handOver{"0", false, false, ""};
   Generators random;
   Simulation run{random};
-  GraphForm form{handOver, run};
+  GraphForm form{handOver, run, net, reachable};
 };
 
-bool Dark(const QImage& image, double x, double y) {
+bool Dark(const QImage& image, QPointF p) {
   // A line of one pixel, antialiased: look at the pixel and its neighbours.
   for (int dx = -1; dx <= 1; ++dx)
     for (int dy = -1; dy <= 1; ++dy)
-      if (qGray(image.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy)) < 160) return true;
+      if (qGray(image.pixel(static_cast<int>(p.x()) + dx, static_cast<int>(p.y()) + dy)) < 160) return true;
   return false;
+}
+
+QPointF P(Point p) { return {p.x, p.y}; }
+
+void Click(QWidget* window, const char* name) {
+  auto* button = window->findChild<QAbstractButton*>(name);
+  QVERIFY2(button, name);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Every circle of the graph within the canvas as it is shown.
+bool AllShown(const GraphCanvas& canvas, const MarkovGraph& graph) {
+  for (const Circle& c : graph.circles) {
+    const QPointF a = canvas.ToWidget({c.x - c.r, c.y - c.r}), b = canvas.ToWidget({c.x + c.r, c.y + c.r});
+    if (!canvas.rect().contains(a.toPoint()) || !canvas.rect().contains(b.toPoint())) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -67,43 +91,157 @@ private slots:
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowTitle(), QStringLiteral("Марковский Граф Переходов"));
     QCOMPARE(window.findChild<QPushButton*>("Button1")->text(), QStringLiteral("Пуск"));
+    QCOMPARE(window.findChild<QPushButton*>("FitButton")->text(), QStringLiteral("По размеру окна"));
+    QVERIFY(!window.findChild<QPushButton*>("ExportButton")->isVisible());
     QVERIFY(!window.findChild<QLineEdit*>("Edit1")->isVisible());
     const QImage blank = window.findChild<GraphCanvas*>("Graph")->grab().toImage();
     for (int x = 0; x < blank.width(); x += 7)
       for (int y = 0; y < blank.height(); y += 7) QCOMPARE(blank.pixel(x, y), QColor(Qt::white).rgb());
   }
 
-  void StartDrawsCirclesArrowsAndLoops() {
+  void StartDrawsCirclesArrowsAndLoopsFittedToTheWindow() {
     Graph g;
     g.handOver.Text = "1";
     GraphWindow window(g.form);
-    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    Click(&window, "Button1");
     QCOMPARE(window.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("1"));
 
     const MarkovGraph& graph = g.form.Graph;
     QCOMPARE(graph.circles.size(), std::size_t{2});
+    QCOMPARE(graph.arrows.size(), std::size_t{3});  // M0 -> M0, M0 -> M1, M1 -> M0
     auto* canvas = window.findChild<GraphCanvas*>("Graph");
-    QVERIFY(canvas->minimumWidth() >= graph.width);
+    // Two markings do not sit in a corner: the drawing is enlarged and centred.
+    QVERIFY(canvas->Fitted());
+    QVERIFY(canvas->Scale() > 1);
+    QVERIFY(AllShown(*canvas, graph));
     const QImage image = canvas->grab().toImage();
     for (const Circle& c : graph.circles) {
-      QVERIFY2(Dark(image, c.x + c.r, c.y), qPrintable(QString::fromStdString(c.label)));  // the border
-      QVERIFY(!Dark(image, c.x - c.r / 2, c.y + c.r / 2 + 1));  // filled white inside, beside the label
+      QVERIFY2(Dark(image, canvas->ToWidget({c.x + c.r, c.y})), c.label.c_str());  // the border
+      QVERIFY(!Dark(image, canvas->ToWidget({c.x - c.r / 2, c.y + c.r / 2})));   // filled white inside
     }
-    QCOMPARE(graph.arrows.size(), std::size_t{2});
     for (const Arrow& a : graph.arrows) {
-      const double t = 0.6;  // past the label, which stands at 0.3
-      QVERIFY(Dark(image, a.x1 + (a.x2 - a.x1) * t, a.y1 + (a.y2 - a.y1) * t));
+      // Where the line runs, away from its label.
+      const double t = a.from == a.to ? 0.5 : 0.2;
+      QVERIFY2(Dark(image, canvas->ToWidget(P(PointOnPath(a.path, t)))), a.tooltip.c_str());
     }
-    QCOMPARE(graph.loops.size(), std::size_t{1});
-    const Loop& loop = graph.loops[0];
-    QVERIFY(Dark(image, loop.x + loop.dirX * loop.r, loop.y + loop.dirY * loop.r));
     // A later run that handed over one marking only: its circle alone.
-    const Circle second = graph.circles[1];
     g.handOver.Text = "0";
-    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    const QImage fewer = canvas->grab().toImage();
-    QVERIFY(!Dark(fewer, second.x + second.r, second.y));
-    QVERIFY(Dark(fewer, graph.circles.at(0).x + graph.circles.at(0).r, graph.circles.at(0).y));
+    Click(&window, "Button1");
+    QCOMPARE(graph.circles.size(), std::size_t{1});
+    QCOMPARE(graph.arrows.size(), std::size_t{1});
+  }
+
+  void TheDrawingFollowsTheWindowZoomsPansAndFitsAgain() {
+    testing::StudyRun study(testing::RingSheet(8, 2), 1000);
+    Edit handOver{"35", false, false, ""};
+    GraphForm form(handOver, study.simulation, study.net, study.reachable);
+    form.Form.Show();
+    GraphWindow window(form);
+    window.resize(900, 700);
+    Click(&window, "Button1");
+    auto* canvas = window.findChild<GraphCanvas*>("Graph");
+    QVERIFY(AllShown(*canvas, form.Graph));
+    const double fitted = canvas->Scale();
+
+    // A larger window, a larger drawing.
+    window.resize(1300, 1000);
+    QApplication::processEvents();
+    QVERIFY(canvas->Scale() > fitted);
+    QVERIFY(AllShown(*canvas, form.Graph));
+
+    // The wheel zooms about the pointer: the point under it stays.
+    const QPointF at(canvas->width() / 3.0, canvas->height() / 3.0);
+    const QPointF under = canvas->ToGraph(at);
+    const double before = canvas->Scale();
+    QWheelEvent wheel(at, canvas->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    QVERIFY(canvas->Scale() > before * 1.3);
+    QVERIFY(!canvas->Fitted());
+    QVERIFY((canvas->ToWidget(under) - at).manhattanLength() < 0.5);
+
+    // Dragging moves the drawing with the pointer.
+    const QPointF offset = canvas->Offset();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 130), canvas->mapToGlobal(QPointF(160, 130)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(160, 130));
+    QCOMPARE(canvas->Offset(), offset + QPointF(60, 30));
+
+    Click(&window, "FitButton");
+    QVERIFY(canvas->Fitted());
+    QVERIFY(AllShown(*canvas, form.Graph));
+
+    // The other layout, chosen in the window.
+    QVERIFY(window.findChild<QRadioButton*>("GraphvizLayoutButton")->isChecked());
+    Click(&window, "RingLayoutButton");
+    QCOMPARE(form.Graph.layout, GraphLayout::Ring);
+    QVERIFY(window.findChild<QRadioButton*>("RingLayoutButton")->isChecked());
+    QVERIFY(AllShown(*canvas, form.Graph));
+  }
+
+  void TooltipsNameTheMarkingAndTheCount() {
+    Graph g;
+    g.handOver.Text = "1";
+    GraphWindow window(g.form);
+    Click(&window, "Button1");
+    auto* canvas = window.findChild<GraphCanvas*>("Graph");
+    auto tipAt = [&](QPointF graphPoint) {
+      const QPoint at = canvas->ToWidget(graphPoint).toPoint();
+      QHelpEvent help(QEvent::ToolTip, at, canvas->mapToGlobal(at));
+      QApplication::sendEvent(canvas, &help);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const Circle& m1 = g.form.Graph.circles[1];
+    const MarkingStats& stats = g.run.Result().MarkingStatistics[1];
+    QCOMPARE(tipAt({m1.x, m1.y}), QString::fromStdString("M1 (0,1)\nЧастота: " + IntToStr(stats.Frequency) +
+                                                         "\nВероятность: " + FloatToStr(stats.ResidenceProbability)));
+    const Arrow& there = g.form.Graph.arrows[1];
+    QCOMPARE(there.from, 0);
+    QCOMPARE(there.to, 1);
+    const std::string count = IntToStr(g.run.Result().TransitionCounts[0][1]);
+    QCOMPARE(tipAt(P(there.labelBox.Centre())), QString::fromStdString("M0 → M1: " + count));
+    QCOMPARE(tipAt(P(PointOnPath(there.path, 0.2))), QString::fromStdString("M0 → M1: " + count));
+  }
+
+  void ExportWritesSvgPngAndDot() {
+    Graph g;
+    g.handOver.Text = "1";
+    GraphWindow window(g.form);
+    Click(&window, "Button1");
+    QVERIFY(window.findChild<QPushButton*>("ExportButton")->isVisible());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    QCOMPARE(window.ExportTo(dir.filePath("g.svg")), QString());
+    QFile svg(dir.filePath("g.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    QVERIFY(svgText.contains("<svg"));
+    QVERIFY(svgText.contains(">M1<"));
+
+    QCOMPARE(window.ExportTo(dir.filePath("g.dot")), QString());
+    QFile dot(dir.filePath("g.dot"));
+    QVERIFY(dot.open(QIODevice::ReadOnly));
+    QCOMPARE(dot.readAll().toStdString(), g.form.DotText());
+
+    QVERIFY(!window.ExportTo(dir.filePath("g.bmp")).isEmpty());
+
+    // Through the button and its dialog: a PNG at twice the drawing's size.
+    const QString png = dir.filePath("g.png");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+          dialog->selectFile(png);
+          QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+          answer.stop();
+        }
+    });
+    answer.start(20);
+    Click(&window, "ExportButton");
+    const QImage image(png);
+    QCOMPARE(image.size(), window.findChild<GraphCanvas*>("Graph")->size() * 2);
   }
 
   void ABadHandOverShowsTheConversionError() {
@@ -120,7 +258,7 @@ private slots:
         }
     });
     watcher.start(20);
-    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    Click(&window, "Button1");
     QCOMPARE(texts, QStringList{QStringLiteral("'x' is not a valid integer value")});
     QCOMPARE(window.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("x"));
   }
