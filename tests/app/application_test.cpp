@@ -108,8 +108,7 @@ RoadResult WalkTheRoad(Application& app) {
   EXPECT_TRUE(app.Form8.Form.Visible);
   app.Form8.Button1Click();  // "Пуск"
   r.circles = app.Form8.Graph.circles.size();
-  r.arrows = app.Form8.Graph.arrows.size();
-  r.loops = app.Form8.Graph.loops.size();
+  for (const Arrow& a : app.Form8.Graph.arrows) (a.from == a.to ? r.loops : r.arrows) += 1;
   return r;
 }
 
@@ -299,7 +298,7 @@ TEST(Application, ANetTypedIntoTheWindowGoesTheWholeRoad) {
   EXPECT_EQ(g.arrows[0].to, 1);
   EXPECT_EQ(g.arrows[1].from, 1);
   EXPECT_EQ(g.arrows[1].to, 3);
-  EXPECT_TRUE(g.loops.empty());
+  for (const Arrow& a : g.arrows) EXPECT_NE(a.from, a.to);
 }
 
 }  // namespace
