@@ -13,6 +13,7 @@ endforeach()
 target_sources(petrilab_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graphviz.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/label_placer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markov_graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markov_run.cpp)
 target_link_libraries(petrilab_engine PRIVATE PkgConfig::GRAPHVIZ)

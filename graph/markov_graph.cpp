@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "graph/graphviz.h"
+#include "graph/label_placer.h"
 #include "platform/convert.h"
 
 namespace petrilab {
@@ -45,7 +46,7 @@ constexpr double BendShare = 0.12;
 constexpr double MinBend = 12;
 // Room kept free between a line and a circle it passes.
 constexpr double Clearance = 3;
-// Room between a label and what it must not touch.
+// Room Graphviz keeps round a label.
 constexpr double LabelPadding = 2;
 
 std::string MarkingLabel(int k) { return "M" + IntToStr(k); }
@@ -147,90 +148,22 @@ BezierPath RingArrow(const Circle& from, const Circle& to, bool paired, const st
   return best;
 }
 
-// Puts label boxes where they meet no circle and no label placed before.
-class LabelPlacer {
-public:
-  LabelPlacer(const std::vector<Circle>& circles, const TextMetrics& metrics)
-      : circles_(circles), metrics_(metrics) {}
-
-  // The first free box among the candidates; preferred (when given) is
-  // tried first. Arrows try points along the path at growing distances to
-  // either side; loops try points outward from the loop.
-  Box Place(const Arrow& arrow, std::optional<Point> preferred) {
-    const double w = metrics_.width(arrow.label), h = metrics_.height;
-    std::vector<Point> candidates;
-    if (preferred) candidates.push_back(*preferred);
-    if (arrow.from == arrow.to)
-      LoopCandidates(arrow, w, h, candidates);
-    else
-      ArrowCandidates(arrow.path, w, h, candidates);
-    const Box* fallback = nullptr;
-    std::vector<Box> boxes;
-    boxes.reserve(candidates.size());
-    for (Point p : candidates) boxes.push_back(BoxAround(p, w, h));
-    int fewest = std::numeric_limits<int>::max();
-    for (const Box& box : boxes) {
-      const int clashes = Clashes(box);
-      if (clashes == 0) return Take(box);
-      if (clashes < fewest) {
-        fewest = clashes;
-        fallback = &box;
-      }
+// Label boxes clear of every circle and of each other: loops first, as
+// they have the least room to choose from.
+void PlaceLabels(MarkovGraph& graph, const TextMetrics& metrics, const std::vector<std::optional<Point>>& preferred) {
+  LabelPlacer placer;
+  for (const Circle& c : graph.circles) placer.AvoidDisc(Centre(c), c.r);
+  for (bool loops : {true, false})
+    for (std::size_t k = 0; k < graph.arrows.size(); ++k) {
+      Arrow& arrow = graph.arrows[k];
+      if ((arrow.from == arrow.to) != loops) continue;
+      const double w = metrics.width(arrow.label), h = metrics.height;
+      std::vector<Point> candidates = loops ? LabelPlacer::BeyondLoop(arrow.path, w, h)
+                                            : LabelPlacer::AlongPath(arrow.path, w, h);
+      if (k < preferred.size() && preferred[k]) candidates.insert(candidates.begin(), *preferred[k]);
+      arrow.labelBox = placer.Place(candidates, w, h);
     }
-    assert(fallback != nullptr);
-    return Take(*fallback);
-  }
-
-private:
-  Box Take(const Box& box) {
-    placed_.push_back(box);
-    return box;
-  }
-
-  int Clashes(const Box& box) const {
-    const Box padded{box.left - LabelPadding, box.top - LabelPadding, box.width + 2 * LabelPadding,
-                     box.height + 2 * LabelPadding};
-    int clashes = 0;
-    for (const Circle& c : circles_)
-      if (BoxMeetsDisc(padded, Centre(c), c.r)) ++clashes;
-    for (const Box& other : placed_)
-      if (padded.Intersects(other)) ++clashes;
-    return clashes;
-  }
-
-  static void ArrowCandidates(const BezierPath& path, double w, double h, std::vector<Point>& out) {
-    auto along = [&](double t, double steps) {
-      const Point p = PointOnPath(path, t);
-      const Point d = TangentOnPath(path, t);
-      const Point left{d.y, -d.x};
-      // Just clear of the line: the box's half-extent across it.
-      const double aside = std::abs(left.x) * w / 2 + std::abs(left.y) * h / 2 + LabelPadding;
-      out.push_back({p.x + left.x * aside * steps, p.y + left.y * aside * steps});
-    };
-    for (double t : {0.5, 0.4, 0.6, 0.3, 0.7})
-      for (double s : {1.0, -1.0, 0.0}) along(t, s);
-    for (double t = 0.14; t <= 0.87; t += 0.04)
-      for (double s : {1.0, -1.0, 0.0, 2.0, -2.0, 3.0, -3.0, 4.5, -4.5}) along(t, s);
-  }
-
-  static void LoopCandidates(const Arrow& loop, double w, double h, std::vector<Point>& out) {
-    const Point apex = PointOnPath(loop.path, 0.5);
-    const Point start = loop.path.front(), end = loop.path.back();
-    const Point base{(start.x + end.x) / 2, (start.y + end.y) / 2};
-    const double angle = std::atan2(apex.y - base.y, apex.x - base.x);
-    for (double dist = 0; dist <= 60; dist += 10)
-      for (double turn : {0.0, 0.5, -0.5, 1.0, -1.0, 1.6, -1.6}) {
-        const double a = angle + turn;
-        const Point dir{std::cos(a), std::sin(a)};
-        const double extent = std::abs(dir.x) * w / 2 + std::abs(dir.y) * h / 2 + LabelPadding + dist;
-        out.push_back({apex.x + dir.x * extent, apex.y + dir.y * extent});
-      }
-  }
-
-  const std::vector<Circle>& circles_;
-  const TextMetrics& metrics_;
-  std::vector<Box> placed_;
-};
+}
 
 std::string ArrowTooltip(int from, int to, std::int64_t count) {
   return MarkingLabel(from) + " → " + MarkingLabel(to) + ": " + IntToStr(count);
@@ -295,12 +228,7 @@ void LayOutRing(const MarkovRun& run, const TextMetrics& metrics, MarkovGraph& g
       arrow.path = RingArrow(from, graph.circles[static_cast<std::size_t>(arrow.to)], paired, graph.circles);
     }
   }
-  LabelPlacer placer(graph.circles, metrics);
-  // Loops first: they have the least room to choose from.
-  for (Arrow& arrow : graph.arrows)
-    if (arrow.from == arrow.to) arrow.labelBox = placer.Place(arrow, std::nullopt);
-  for (Arrow& arrow : graph.arrows)
-    if (arrow.from != arrow.to) arrow.labelBox = placer.Place(arrow, std::nullopt);
+  PlaceLabels(graph, metrics, {});
 }
 
 void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, MarkovGraph& graph) {
@@ -317,9 +245,7 @@ void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, Markov
   for (int k = 0; k < n; ++k)
     graph.circles.push_back(MakeCircle(k, layout.nodes[static_cast<std::size_t>(k)], RingCircleRadius, metrics));
   for (std::size_t e = 0; e < graph.arrows.size(); ++e) graph.arrows[e].path = layout.edges[e];
-  LabelPlacer placer(graph.circles, metrics);
-  for (std::size_t e = 0; e < graph.arrows.size(); ++e)
-    graph.arrows[e].labelBox = placer.Place(graph.arrows[e], layout.labels[e]);
+  PlaceLabels(graph, metrics, layout.labels);
 }
 
 // Moves everything so that the drawing starts at (Margin, Margin) when
