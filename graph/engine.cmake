@@ -15,5 +15,6 @@ target_sources(petrilab_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/graphviz.cpp
   ${CMAKE_CURRENT_LIST_DIR}/label_placer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/markov_graph.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/markov_run.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/markov_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net_picture.cpp)
 target_link_libraries(petrilab_engine PRIVATE PkgConfig::GRAPHVIZ)

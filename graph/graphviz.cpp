@@ -80,21 +80,14 @@ void Set(void* object, const char* name, const std::string& value) {
   agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()), const_cast<char*>(""));
 }
 
-// A label that takes exactly the given room: one fixed-size table cell.
-void SetLabel(Agraph_t* g, Agedge_t* e, const Edge& edge) {
-  std::string escaped;
-  for (char ch : edge.label) {
-    if (ch == '<') escaped += "&lt;";
-    else if (ch == '>') escaped += "&gt;";
-    else if (ch == '&') escaped += "&amp;";
-    else escaped += ch;
-  }
+// A label that takes exactly the given room: one empty fixed-size table
+// cell (the drawings write the text themselves, so Graphviz measures none).
+void SetRoom(Agraph_t* g, void* object, const char* attribute, double width, double height) {
   const std::string html = "<TABLE BORDER=\"0\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\"><TR>"
-                           "<TD FIXEDSIZE=\"TRUE\" WIDTH=\"" + std::to_string(static_cast<int>(std::ceil(edge.labelWidth))) +
-                           "\" HEIGHT=\"" + std::to_string(static_cast<int>(std::ceil(edge.labelHeight))) + "\">" +
-                           escaped + "</TD></TR></TABLE>";
+                           "<TD FIXEDSIZE=\"TRUE\" WIDTH=\"" + std::to_string(static_cast<int>(std::ceil(width))) +
+                           "\" HEIGHT=\"" + std::to_string(static_cast<int>(std::ceil(height))) + "\"></TD></TR></TABLE>";
   char* text = agstrdup_html(g, const_cast<char*>(html.c_str()));
-  agsafeset(e, const_cast<char*>("label"), text, const_cast<char*>(""));
+  agsafeset(object, const_cast<char*>(attribute), text, const_cast<char*>(""));
   agstrfree(g, text);
 }
 
@@ -126,6 +119,7 @@ Layout Run(const std::vector<Node>& nodes, const std::vector<Edge>& edges, const
     Set(n, "label", "");
     Set(n, "width", Number(nodes[k].width / PointsPerInch));
     Set(n, "height", Number(nodes[k].height / PointsPerInch));
+    if (nodes[k].nameWidth > 0) SetRoom(g.get(), n, "xlabel", nodes[k].nameWidth, nodes[k].nameHeight);
     gvNodes.push_back(n);
   }
   std::vector<Agedge_t*> gvEdges;
@@ -134,7 +128,7 @@ Layout Run(const std::vector<Node>& nodes, const std::vector<Edge>& edges, const
     std::string name = "e" + std::to_string(k);
     Agedge_t* e = agedge(g.get(), gvNodes.at(static_cast<std::size_t>(edge.tail)),
                          gvNodes.at(static_cast<std::size_t>(edge.head)), name.data(), 1);
-    if (!edge.label.empty()) SetLabel(g.get(), e, edge);
+    if (!edge.label.empty()) SetRoom(g.get(), e, "label", edge.labelWidth, edge.labelHeight);
     gvEdges.push_back(e);
   }
 
@@ -146,7 +140,11 @@ Layout Run(const std::vector<Node>& nodes, const std::vector<Edge>& edges, const
   layout.width = bb.UR.x - bb.LL.x;
   layout.height = bb.UR.y - bb.LL.y;
   auto toPixels = [&](pointf p) { return Point{p.x - bb.LL.x, bb.UR.y - p.y}; };
-  for (Agnode_t* n : gvNodes) layout.nodes.push_back(toPixels(ND_coord(n)));
+  for (Agnode_t* n : gvNodes) {
+    layout.nodes.push_back(toPixels(ND_coord(n)));
+    const textlabel_t* name = ND_xlabel(n);
+    layout.names.push_back(name && name->set ? std::optional<Point>(toPixels(name->pos)) : std::nullopt);
+  }
   for (Agedge_t* e : gvEdges) {
     BezierPath path;
     const splines* spl = ED_spl(e);

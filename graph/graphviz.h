@@ -15,6 +15,8 @@ namespace petrilab::graphviz {
 struct Node {
   double width = 0, height = 0;  // pixels, kept exactly (fixed size)
   bool box = false;              // a rectangle; otherwise a circle
+  // Room for a name beside the node, placed by Graphviz; none when 0.
+  double nameWidth = 0, nameHeight = 0;
 };
 
 struct Edge {
@@ -26,6 +28,7 @@ struct Edge {
 
 struct Layout {
   std::vector<Point> nodes;                  // centres
+  std::vector<std::optional<Point>> names;   // centres of the names beside them
   std::vector<BezierPath> edges;             // from the tail's border to the arrow's tip
   std::vector<std::optional<Point>> labels;  // label centres, where Graphviz put them
   double width = 0, height = 0;              // the bounding box, from (0, 0)
