@@ -83,10 +83,15 @@ void ParameterForm::LoadNet() {
   try {
     study_.LoadNet(Grids());
   } catch (const CellError& e) {
-    SelectedCell = CellSelection{e.grid, e.col, e.row};
+    ShowBadCell(e);
     throw;
   }
   SelectedCell.reset();
+}
+
+void ParameterForm::ShowBadCell(const CellError& error) {
+  SelectedCell = CellSelection{error.grid, error.col, error.row};
+  ++SelectionRequest;
 }
 
 void ParameterForm::SpeedButton1Click() {

@@ -50,8 +50,14 @@ public:
   StringGrid StringGrid3;  // DI: cell (p, t)
   StringGrid StringGrid4;  // DQ: cell (p, t)
 
-  // The cell of the last load that failed, cleared by a load that succeeds.
+  // The cell of the last load or run that failed, cleared by a load that
+  // succeeds; SelectionRequest counts the failures, so that the window
+  // selects the cell again after each one, even the same cell.
   std::optional<CellSelection> SelectedCell;
+  int SelectionRequest = 0;
+  // A failure in a cell of these grids (here or in a run of the simulation
+  // window): the cell becomes the one to select.
+  void ShowBadCell(const CellError& error);
 
   // Window creation: sizes the grids for the two edits, writes the row
   // captions, fills the sample net and loads it.

@@ -184,7 +184,6 @@ qt::GridTable* ParameterWindow::AddGrid(const char* name, StringGrid& grid) {
 
 void ParameterWindow::RunFormHandler(void (ParameterForm::*handler)()) {
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
-  selectionShown_ = false;
   ParameterForm& form = form_;
   qt::RunHandler(this, [&form, handler] { (form.*handler)(); });
 }
@@ -218,8 +217,8 @@ void ParameterWindow::RefreshControls() {
     // No scroll bars: every grid is as large as its cells.
     grid->setFixedSize(grid->FullSize());
   }
-  if (form_.SelectedCell && !selectionShown_) {
-    selectionShown_ = true;
+  if (form_.SelectedCell && form_.SelectionRequest != selectionShown_) {
+    selectionShown_ = form_.SelectionRequest;
     qt::GridTable* grid = nullptr;
     switch (form_.SelectedCell->grid) {
       case NetGridId::Marking: grid = stringGrid1_; break;

@@ -56,9 +56,9 @@ private:
   qt::GridTable* stringGrid3_;
   qt::GridTable* stringGrid4_;
   qt::WindowBinding* binding_;
-  // Whether the form's SelectedCell was already selected in its grid, so
-  // that a later refresh does not take the user's selection away again.
-  bool selectionShown_ = false;
+  // The form's SelectionRequest last shown, so that a later refresh does not
+  // take the user's selection away again.
+  int selectionShown_ = 0;
 };
 
 }  // namespace petrilab

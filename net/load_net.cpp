@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "net/net_sheet.h"
 #include "platform/convert.h"
 
 namespace petrilab {
@@ -12,11 +13,29 @@ std::int32_t ReadCell(const StringGrid& grid, NetGridId id, int col, int row) {
   try {
     return StrToInt(grid.Cell(col, row));
   } catch (const UserError& error) {
-    throw CellError(error.what(), id, col, row);
+    throw CellError(id, col, row, error.what());
   }
 }
 
 }  // namespace
+
+std::string DescribeCell(NetGridId grid, int col, int row) {
+  switch (grid) {
+    case NetGridId::Marking:
+      return "Начальная маркировка, P" + IntToStr(col + 1);
+    case NetGridId::Table: {
+      std::string text = "Таблица дополнительных значений, T" + IntToStr(col);
+      if (row >= 1 && row <= TableRows) text += std::string(", «") + TableRowCaptions[static_cast<std::size_t>(row - 1)] + "»";
+      return text;
+    }
+    case NetGridId::DI:
+      return "Матрица DI, T" + IntToStr(row) + ", P" + IntToStr(col);
+    case NetGridId::DQ:
+      return "Матрица DQ, T" + IntToStr(row) + ", P" + IntToStr(col);
+  }
+  assert(false && "unknown grid");
+  return {};
+}
 
 void LoadNetModel(const NetGrids& grids, NetModel& net) {
   const int n = net.PlaceCount;

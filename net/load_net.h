@@ -12,12 +12,17 @@ namespace petrilab {
 // Which of the parameter window's grids a cell belongs to.
 enum class NetGridId { Marking, Table, DI, DQ };
 
+// Where a cell is, in the words of the parameter window: the grid's caption,
+// the transition or place and, in the table of additional values, the row's
+// caption ("Таблица дополнительных значений, T3, «Интервал»").
+std::string DescribeCell(NetGridId grid, int col, int row);
+
 // A conversion error tied to the cell it came from, so that the window can
-// select that cell.
+// select that cell; the message says where the cell is, then the problem.
 class CellError : public UserError {
 public:
-  CellError(const std::string& message, NetGridId grid, int col, int row)
-      : UserError(message), grid(grid), col(col), row(row) {}
+  CellError(NetGridId grid, int col, int row, const std::string& problem)
+      : UserError(DescribeCell(grid, col, row) + ": " + problem), grid(grid), col(col), row(row) {}
   NetGridId grid;
   int col;
   int row;

@@ -88,8 +88,14 @@ std::string ComputeStepCounts(std::string_view stepText, const StringGrid& stati
   assert(n >= 1 && n <= MaxMarkings);
   const double step = ReadModelStep(stepText);
   std::array<double, MaxMarkings> residence{};
-  for (int i = 0; i < n; ++i)
-    residence[static_cast<std::size_t>(i)] = StrToFloat(statistics.Cell(ResidenceColumn, i + 1));
+  for (int i = 0; i < n; ++i) {
+    const std::string& text = statistics.Cell(ResidenceColumn, i + 1);
+    // Empty after "Моделирование" until a run has filled the table.
+    if (text.empty())
+      throw UserError("Нет времени пребывания для маркировки " + MarkingHeading(i) +
+                      ": сначала нажмите \"Запуск моделирования\"");
+    residence[static_cast<std::size_t>(i)] = StrToFloat(text);
+  }
 
   // A column for every marking.
   steps.SetColCount(std::max(MinStepColumns, n));

@@ -41,7 +41,12 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   Edit1.Text = IntToStr(study_.Reachable.LastMarkingIndex);
   // The run changes nothing that is shown: a failed or cancelled run throws
   // before any table is written.
-  study_.Simulate({SpinEdit1.Text, LabeledEdit2.Text, 0}, parameterTable_, progress);
+  try {
+    study_.Simulate({SpinEdit1.Text, LabeledEdit2.Text, 0}, parameterTable_, progress);
+  } catch (const CellError& e) {
+    if (badCell_) badCell_(e);
+    throw;
+  }
   ShowStatistics();
   // The step counts and their total described the previous run.
   ClearStepTable();

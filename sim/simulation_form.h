@@ -3,7 +3,10 @@
 // the result tables, the view controls and the hidden hand-over edit.
 
 #include <array>
+#include <functional>
+#include <utility>
 
+#include "net/load_net.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
 #include "sim/simulation.h"
@@ -19,6 +22,9 @@ public:
 
   // The window that "Построить граф" shows (the graph window's Form).
   void ConnectGraphWindow(Window& graphWindow) { graphWindow_ = &graphWindow; }
+  // Told of a run that failed on a cell of the parameter window's table, so
+  // that the cell can be selected there.
+  void ConnectBadCell(std::function<void(const CellError&)> badCell) { badCell_ = std::move(badCell); }
 
   Window Form{"Моделирование сети Петри"};
   Label Label2{"Таблицы :   Вероятностей переходов и частот нахождения"};
@@ -87,6 +93,7 @@ private:
   Study& study_;
   const StringGrid& parameterTable_;
   Window* graphWindow_ = nullptr;
+  std::function<void(const CellError&)> badCell_;
   // The markings (and the place count of their texts) the tables were last
   // prepared for; none before the first "Моделирование".
   ReachableSet preparedFor_;

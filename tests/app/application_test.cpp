@@ -218,6 +218,24 @@ TEST(Application, AnEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables) {
     for (int row = 0; row <= 16; ++row) EXPECT_EQ(app.Form4.StringGrid2.Cell(col, row), statistics.Cell(col, row));
 }
 
+// A cell that a run reads and cannot convert is named and selected in the
+// parameter window, each time the run fails on it.
+TEST(Application, ARunThatFailsOnACellSelectsItInTheParameterWindow) {
+  Application app(0.5);
+  WalkTheRoad(app);
+  app.Form1.StringGrid2.SetCell(3, 3, "abc");  // conflict share of T3
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    EXPECT_THAT([&] { app.Form4.SpeedButton1Click(); },
+                ::testing::ThrowsMessage<UserError>(
+                    "Таблица дополнительных значений, T3, «Интервал»: 'abc' is not a valid floating point value"));
+    ASSERT_TRUE(app.Form1.SelectedCell.has_value());
+    EXPECT_EQ(app.Form1.SelectedCell->grid, NetGridId::Table);
+    EXPECT_EQ(app.Form1.SelectedCell->col, 3);
+    EXPECT_EQ(app.Form1.SelectedCell->row, 3);
+    EXPECT_EQ(app.Form1.SelectionRequest, attempt);
+  }
+}
+
 TEST(Application, ABadCellOfTheParameterWindowReachesNeitherTreeNorRun) {
   Application app(0.5);
   app.Form1.StringGrid3.SetCell(3, 3, "один");

@@ -199,10 +199,12 @@ void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet_data() {
   QTest::addColumn<int>("col");
   QTest::addColumn<int>("row");
   QTest::addColumn<QString>("text");
-  QTest::newRow("DI weight not a number") << "StringGrid3" << 3 << 2 << "x";
-  QTest::newRow("empty marking cell") << "StringGrid1" << 0 << 1 << "";
-  QTest::newRow("instant flag with a comma") << "StringGrid2" << 5 << 1 << "1,5";
-  QTest::newRow("last DQ cell") << "StringGrid4" << 11 << 11 << "1 ";
+  QTest::addColumn<QString>("where");
+  QTest::newRow("DI weight not a number") << "StringGrid3" << 3 << 2 << "x" << "Матрица DI, T2, P3";
+  QTest::newRow("empty marking cell") << "StringGrid1" << 0 << 1 << "" << "Начальная маркировка, P1";
+  QTest::newRow("instant flag with a comma")
+      << "StringGrid2" << 5 << 1 << "1,5" << "Таблица дополнительных значений, T5, «Мгновенный»";
+  QTest::newRow("last DQ cell") << "StringGrid4" << 11 << 11 << "1 " << "Матрица DQ, T11, P11";
 }
 
 void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet() {
@@ -210,6 +212,7 @@ void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet() {
   QFETCH(int, col);
   QFETCH(int, row);
   QFETCH(QString, text);
+  QFETCH(QString, where);
   Session s;
   // A good edit first in another grid: with the bad cell it must not reach
   // the net either.
@@ -221,7 +224,7 @@ void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet() {
   const BoxSeen box = ClickExpectingBox(ButtonOf(s.form1, "SpeedButton5"));
   QVERIFY(box.shown);
   QCOMPARE(box.icon, QMessageBox::Critical);
-  QCOMPARE(box.text, QString("'%1' is not a valid integer value").arg(text));
+  QCOMPARE(box.text, QString("%1: '%2' is not a valid integer value").arg(where, text));
   QCOMPARE(view->currentIndex().column(), col);
   QCOMPARE(view->currentIndex().row(), row);
   QCOMPARE(s.app.study.Net.DI, before.DI);
@@ -305,7 +308,7 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {
     // The new column is empty: fixing the net fails on its first cell.
     const BoxSeen load = ClickExpectingBox(ButtonOf(s.form1, "SpeedButton5"));
     QVERIFY(load.shown);
-    QCOMPARE(load.text, QString("'' is not a valid integer value"));
+    QCOMPARE(load.text, QString("Начальная маркировка, P12: '' is not a valid integer value"));
     QCOMPARE(marking->currentIndex().column(), 11);
     QCOMPARE(marking->currentIndex().row(), 1);
   }

@@ -104,7 +104,7 @@ TEST(ParameterForm, TwelvePlacesAddAnEmptyP12ThatBlocksTheLoadUntilFilled) {
     form.SpeedButton5Click();
     FAIL() << "an empty P12 cell must stop the load";
   } catch (const UserError& e) {
-    EXPECT_STREQ(e.what(), "'' is not a valid integer value");
+    EXPECT_STREQ(e.what(), "Начальная маркировка, P12: '' is not a valid integer value");
   }
   ASSERT_TRUE(form.SelectedCell.has_value());
   EXPECT_EQ(form.SelectedCell->grid, NetGridId::Marking);
@@ -229,10 +229,14 @@ TEST(ParameterForm, BadCellKeepsThePreviousNetWholeAndIsSelected) {
     NetGridId grid;
     int col, row;
     const char* text;
+    const char* where;  // how the message names the cell
   };
   const Case cases[] = {
-      {NetGridId::Marking, 3, 1, "x"}, {NetGridId::Table, 5, 1, ""},         {NetGridId::DI, 4, 2, "1,5"},
-      {NetGridId::DQ, 11, 11, ""},     {NetGridId::DQ, 1, 1, "99999999999"},
+      {NetGridId::Marking, 3, 1, "x", "Начальная маркировка, P4"},
+      {NetGridId::Table, 5, 1, "", "Таблица дополнительных значений, T5, «Мгновенный»"},
+      {NetGridId::DI, 4, 2, "1,5", "Матрица DI, T2, P4"},
+      {NetGridId::DQ, 11, 11, "", "Матрица DQ, T11, P11"},
+      {NetGridId::DQ, 1, 1, "99999999999", "Матрица DQ, T1, P1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("cell text '") + c.text + "'");
@@ -249,7 +253,7 @@ TEST(ParameterForm, BadCellKeepsThePreviousNetWholeAndIsSelected) {
       form.SpeedButton5Click();
       ADD_FAILURE() << "accepted";
     } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("'") + c.text + "' is not a valid integer value");
+      EXPECT_EQ(std::string(e.what()), std::string(c.where) + ": '" + c.text + "' is not a valid integer value");
     }
     EXPECT_TRUE(SameNet(net, before));
     ASSERT_TRUE(form.SelectedCell.has_value());

@@ -14,9 +14,11 @@ struct Grids {
 };
 
 TEST(LoadNetModel, BadCellLeavesPreviousNetWholeAndNamesTheCell) {
-  struct Case { NetGridId grid; int col, row; const char* text; };
-  for (const Case& c : {Case{NetGridId::Marking, 4, 1, ""}, Case{NetGridId::Table, 3, 1, "x"},
-                        Case{NetGridId::DI, 11, 11, "1,5"}, Case{NetGridId::DQ, 1, 1, "-"}}) {
+  struct Case { NetGridId grid; int col, row; const char* text; const char* where; };
+  for (const Case& c : {Case{NetGridId::Marking, 4, 1, "", "Начальная маркировка, P5"},
+                        Case{NetGridId::Table, 3, 1, "x", "Таблица дополнительных значений, T3, «Мгновенный»"},
+                        Case{NetGridId::DI, 11, 11, "1,5", "Матрица DI, T11, P11"},
+                        Case{NetGridId::DQ, 1, 1, "-", "Матрица DQ, T1, P1"}}) {
     Grids g;
     g.marking.SetCell(0, 1, "7");  // a change that must not reach the model
     StringGrid* target[] = {&g.marking, &g.table, &g.di, &g.dq};
@@ -27,7 +29,7 @@ TEST(LoadNetModel, BadCellLeavesPreviousNetWholeAndNamesTheCell) {
       LoadNetModel(g.View(), net);
       ADD_FAILURE() << "loaded";
     } catch (const CellError& e) {
-      EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' is not a valid integer value");
+      EXPECT_EQ(e.what(), std::string(c.where) + ": '" + c.text + "' is not a valid integer value");
       EXPECT_EQ(e.grid, c.grid);
       EXPECT_EQ(e.col, c.col);
       EXPECT_EQ(e.row, c.row);

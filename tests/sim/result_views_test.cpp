@@ -181,7 +181,11 @@ TEST(ComputeStepCounts, Failures) {
     const char* heading0;  // column 0 of row 0 afterwards
   } cases[] = {
       {"step not a number", "abc", {"1"}, "'abc' is not a valid floating point value", "old"},
-      {"empty residence", "0,003", {"1", ""}, "'' is not a valid floating point value", "old"},
+      {"empty residence",
+       "0,003",
+       {"1", ""},
+       "Нет времени пребывания для маркировки M1: сначала нажмите \"Запуск моделирования\"",
+       "old"},
       {"negative step", "-1", {"1"}, "Шаг моделирования должен быть больше 0: '-1'", "old"},
       {"zero step", "0", {"1"}, kDivisionByZeroMessage, "0"},
       {"zero step and zero time", "0", {"0"}, kInvalidOperationMessage, "0"},

@@ -511,11 +511,14 @@ TEST(Simulation, ReadTransitionParametersErrors) {
     std::string message;
   };
   const Case cases[] = {
-      {1, "", "'' is not a valid integer value"},
-      {1, "x", "'x' is not a valid integer value"},
-      {2, "1,5", "'1,5' is not a valid integer value"},
-      {3, "abc", "'abc' is not a valid floating point value"},
-      {6, "1e", "'1e' is not a valid floating point value"},
+      {1, "", "Таблица дополнительных значений, T1, «Мгновенный»: '' is not a valid integer value"},
+      {1, "x", "Таблица дополнительных значений, T1, «Мгновенный»: 'x' is not a valid integer value"},
+      {2, "1,5", "Таблица дополнительных значений, T1, «Конфликты»: '1,5' is not a valid integer value"},
+      {3, "abc", "Таблица дополнительных значений, T1, «Интервал»: 'abc' is not a valid floating point value"},
+      {4, "-", "Таблица дополнительных значений, T1, «Коллизии»: '-' is not a valid integer value"},
+      {5, "1,2,3", "Таблица дополнительных значений, T1, «Интервал»: '1,2,3' is not a valid floating point value"},
+      {6, "1e", "Таблица дополнительных значений, T1, «Лямда»: '1e' is not a valid floating point value"},
+      {7, "g", "Таблица дополнительных значений, T1, «g»: 'g' is not a valid floating point value"},
       {7, "0,3333", ""},
   };
   for (const Case& c : cases) {
