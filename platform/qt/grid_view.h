@@ -3,11 +3,19 @@
 // table view set up as the windows' grids look. The StringGrid stays the
 // one place the cells live; the model only reads it and writes typed text
 // back into it.
+//
+// The grid's fixed row and column are the view's header sections, so they
+// stay in place while the cells scroll; the fixed cells stay in the model
+// (hidden rows and columns of the view), addressed as the grid addresses
+// them.
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QTableView>
+#include <functional>
+#include <vector>
 
+#include "platform/grid_text.h"
 #include "platform/string_grid.h"
 
 namespace petrilab::qt {
@@ -34,8 +42,20 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Section c of the horizontal header is the last fixed row's cell of
+  // column c; section r of the vertical header the last fixed column's cell
+  // of row r.
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   bool IsFixed(int col, int row) const;
+
+  // Writes edits the user made (typed, pasted, cleared) into the grid and
+  // tells the views; called by setData for one typed cell.
+  void ApplyUserChanges(std::vector<CellChange> changes);
+  // Runs after every user edit, with the texts before and after.
+  void SetOnUserChanges(std::function<void(const std::vector<CellChange>&)> onChanges) {
+    onUserChanges_ = std::move(onChanges);
+  }
 
 signals:
   // The user typed text into a cell (already written into the grid).
@@ -47,6 +67,7 @@ private:
   int shownRows_;
   QColor cellColour_{Qt::white};
   QColor fixedColour_{kActiveBorderColour};
+  std::function<void(const std::vector<CellChange>&)> onUserChanges_;
 };
 
 struct GridLook {
@@ -58,17 +79,25 @@ struct GridLook {
   // Widens a column past the grid's width where a text would be cut off at
   // the font in use (the grid's own widths are kept in the StringGrid).
   bool widenToText = true;
+  // A view never larger than its cells plus room for its scroll bars, so a
+  // layout gives the rest of the window to others.
+  bool limitToCells = false;
 };
 
-// Sets up a plain QTableView as a string grid: no header sections (the
-// fixed cells are the headings), fixed row height, range selection, editing
-// on typing or double click.
+// Sets up a plain QTableView as a string grid: the fixed cells as header
+// sections, fixed row height, range selection, editing on typing or double
+// click.
 void SetUpGridView(QTableView& view, const GridLook& look);
-// Column widths from the grid (widened to the texts if asked), and the row
-// height for every row.
+// Column widths from the grid (widened to the texts if asked), the row
+// height for every row, and the fixed rows and columns shown as headers.
 void ApplyGridSizes(QTableView& view, const StringGrid& grid, const GridLook& look);
 
-// A table view that owns its model over one StringGrid.
+// A table view that owns its model over one StringGrid. Every grid copies
+// its selection (Ctrl+C, or the whole table when nothing is selected) as
+// tab-separated text with its headings; an editable grid also pastes a
+// tab-separated block at the current cell (Ctrl+V) and empties the
+// selection (Delete); a read-only grid (a result table) exports itself as
+// CSV from its context menu.
 class GridTable : public QTableView {
   Q_OBJECT
 
@@ -82,16 +111,61 @@ public:
   void Refresh();
   // Makes (col, row) the current, selected cell and scrolls it into view.
   void SelectCell(int col, int row);
+  // Selects the normal cells of range (clipped to the grid) and makes its
+  // top-left cell the current one.
+  void SelectRange(const CellRange& range);
   // Writes an open cell editor's text into the grid, so that a handler run
   // right now reads what the user sees.
   void CommitEdit();
 
-  // The size that shows the whole grid (every shown column and row).
+  // The normal cells selected (their bounding rectangle), or an empty range.
+  CellRange SelectedRange() const;
+  // What "Копировать" puts on the clipboard: the selection, or the whole
+  // table when nothing is selected, with headings.
+  TextRows CopiedTexts() const;
+  void CopyToClipboard() const;
+  // Editable grids only: the clipboard's block at the current cell, and
+  // emptying the selected cells; both go through ApplyUserChanges.
+  void PasteFromClipboard();
+  void ClearSelection();
+  // The whole table with its headings as CSV; false when the file cannot
+  // be written.
+  bool ExportCsv(const QString& path) const;
+
+  // Runs after every edit the user made in this grid (typed, pasted,
+  // cleared), once the texts are in the grid.
+  void SetOnUserChanges(std::function<void(const std::vector<CellChange>&)> onChanges) {
+    onUserChanges_ = std::move(onChanges);
+  }
+
+  // The size that shows the whole grid (headers, every shown column and row).
   QSize FullSize() const;
+  QSize sizeHint() const override;
+
+  // The MIME type of the plain cells (without headings) that a copy puts
+  // beside the text, so that a paste into a grid of this program takes the
+  // cells alone.
+  static const char* const CellsMimeType;
+
+protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // Only the grid with the focus shows its selection.
+  void ShowSelection(bool shown);
+  void ExportCsvAsked();
+  void FitToCells();
+
   GridModel model_;
   GridLook look_;
+  QColor highlight_;
+  QColor highlightedText_;
+  std::function<void(const std::vector<CellChange>&)> onUserChanges_;
 };
 
 }  // namespace petrilab::qt
