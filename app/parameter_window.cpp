@@ -3,13 +3,16 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <array>
 
+#include "app/net_status.h"
 #include "platform/qt/grid_view.h"
 #include "platform/qt/window_binding.h"
 
@@ -51,6 +54,19 @@ QPixmap DecorationPixmap(const QWidget& widget) {
   return pixmap;
 }
 
+// A grid in a box that takes the room the layout gives it: the grid scrolls
+// inside when its cells need more and leaves the rest empty when they need
+// less, so that the controls around it stay where they are whatever the
+// net's size.
+QWidget* Boxed(QWidget* grid, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(grid, 0, Qt::AlignLeft | Qt::AlignTop);
+  box->setSizePolicy(QSizePolicy::Expanding, grid->sizePolicy().verticalPolicy());
+  return box;
+}
+
 }  // namespace
 
 ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
@@ -73,6 +89,10 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   stringGrid1_ = AddGrid("StringGrid1", form_.StringGrid1);
   stringGrid3_ = AddGrid("StringGrid3", form_.StringGrid3);
   stringGrid4_ = AddGrid("StringGrid4", form_.StringGrid4);
+  // The marking row and the table keep their row counts: their height is
+  // that of their cells (and a scroll bar).
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_})
+    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
   speedButton4_ = AddButton("SpeedButton4", &ParameterForm::SpeedButton4Click);
   speedButton5_ = AddButton("SpeedButton5", &ParameterForm::SpeedButton5Click);
@@ -95,11 +115,11 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   // the count edits and the picture beside it.
   auto* tableBlock = new QVBoxLayout;
   tableBlock->addWidget(label8_, 0, Qt::AlignHCenter);
-  tableBlock->addWidget(stringGrid2_, 0, Qt::AlignLeft);
+  tableBlock->addWidget(Boxed(stringGrid2_, this));
 
   auto* markingBlock = new QVBoxLayout;
   markingBlock->addWidget(label9_, 0, Qt::AlignLeft);
-  markingBlock->addWidget(stringGrid1_, 0, Qt::AlignLeft);
+  markingBlock->addWidget(Boxed(stringGrid1_, this));
   markingBlock->addStretch(1);
 
   auto* countBlock = new QVBoxLayout;
@@ -111,10 +131,10 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   countBlock->addStretch(1);
 
   auto* middleRow = new QHBoxLayout;
-  middleRow->addLayout(markingBlock);
+  middleRow->addLayout(markingBlock, 1);
   middleRow->addSpacing(12);
   middleRow->addLayout(countBlock);
-  middleRow->addStretch(1);
+  middleRow->addSpacing(12);
   middleRow->addWidget(image1, 0, Qt::AlignTop);
 
   auto* leftColumn = new QVBoxLayout;
@@ -139,18 +159,44 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   auto* matrices = new QGridLayout;
   matrices->addWidget(label3_, 0, 0, Qt::AlignHCenter);
   matrices->addWidget(label4_, 0, 1, Qt::AlignHCenter);
-  matrices->addWidget(stringGrid3_, 1, 0, Qt::AlignLeft | Qt::AlignTop);
-  matrices->addWidget(stringGrid4_, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+  matrices->addWidget(Boxed(stringGrid3_, this), 1, 0);
+  matrices->addWidget(Boxed(stringGrid4_, this), 1, 1);
   matrices->setHorizontalSpacing(16);
+  matrices->setColumnStretch(0, 1);
+  matrices->setColumnStretch(1, 1);
+  matrices->setRowStretch(1, 1);
+
+  // The status line: what the last "Закрепить Параметры" did.
+  statusLine_ = new QLabel(this);
+  statusLine_->setObjectName("StatusLine");
+  statusLine_->setFrameShape(QFrame::StyledPanel);
+  statusLine_->setFrameShadow(QFrame::Sunken);
+  statusLine_->setMinimumHeight(statusLine_->fontMetrics().height() + 6);
 
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addLayout(leftColumn, 0, 0);
   layout->addLayout(rightColumn, 0, 1);
   layout->addLayout(matrices, 1, 0, 1, 2);
+  layout->addWidget(statusLine_, 2, 0, 1, 2);
   layout->setColumnStretch(0, 1);
-  // The window takes the size its grids need; it has no free resizing.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->setRowStretch(1, 1);
+
+  // Undo and redo of grid edits; an open cell editor or a count edit keeps
+  // its own undo while it has the focus.
+  auto* undo = new QAction(QStringLiteral("Отменить"), this);
+  undo->setObjectName("UndoAction");
+  undo->setShortcut(QKeySequence::Undo);
+  connect(undo, &QAction::triggered, this, [this] { Undo(); });
+  auto* redo = new QAction(QStringLiteral("Повторить"), this);
+  redo->setObjectName("RedoAction");
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  connect(redo, &QAction::triggered, this, [this] { Redo(); });
+  addActions({undo, redo});
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) {
+    grid->SetOnUserChanges(
+        [this, grid](const std::vector<CellChange>& changes) { history_.Record(grid->Model().Grid(), changes); });
+  }
 
   move(189, 107);
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
@@ -177,15 +223,66 @@ ParameterWindow::LabeledEdit ParameterWindow::AddLabeledEdit(const char* name, E
 }
 
 qt::GridTable* ParameterWindow::AddGrid(const char* name, StringGrid& grid) {
-  auto* table = new qt::GridTable(grid, qt::GridLook{}, this);
+  qt::GridLook look;
+  look.scrollBars = true;
+  look.limitToCells = true;
+  auto* table = new qt::GridTable(grid, look, this);
   table->setObjectName(name);
   return table;
 }
 
 void ParameterWindow::RunFormHandler(void (ParameterForm::*handler)()) {
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
+  statusLine_->clear();
   ParameterForm& form = form_;
-  qt::RunHandler(this, [&form, handler] { (form.*handler)(); });
+  const bool ranThrough = qt::RunHandler(this, [&form, handler] { (form.*handler)(); });
+  if (ranThrough && handler == &ParameterForm::SpeedButton5Click) {
+    // The grids' counts are the net's once it loaded.
+    statusLine_->setText(
+        QString::fromStdString(NetFixedText(form_.StringGrid1.ColCount(), form_.StringGrid2.ColCount() - 1)));
+  }
+}
+
+QMenuBar& ParameterWindow::MenuBar() {
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName("MenuBar");
+    layout()->setMenuBar(menuBar_);
+  }
+  return *menuBar_;
+}
+
+qt::GridTable* ParameterWindow::TableOf(const StringGrid* grid) const {
+  for (qt::GridTable* table : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_})
+    if (&table->Model().Grid() == grid) return table;
+  return nullptr;
+}
+
+void ParameterWindow::ShowStep(const EditHistory::Step* step) {
+  if (!step) return;
+  qt::GridTable* table = TableOf(step->grid);
+  if (!table) return;
+  table->Refresh();
+  CellRange range{step->changes.front().col, step->changes.front().row, step->changes.front().col,
+                  step->changes.front().row};
+  for (const CellChange& change : step->changes) {
+    range.left = std::min(range.left, change.col);
+    range.right = std::max(range.right, change.col);
+    range.top = std::min(range.top, change.row);
+    range.bottom = std::max(range.bottom, change.row);
+  }
+  table->SelectRange(range);
+  table->setFocus();
+}
+
+void ParameterWindow::Undo() {
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
+  ShowStep(history_.Undo());
+}
+
+void ParameterWindow::Redo() {
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
+  ShowStep(history_.Redo());
 }
 
 void ParameterWindow::RefreshControls() {
@@ -212,11 +309,7 @@ void ParameterWindow::RefreshControls() {
     labeled.edit->setVisible(edit->Visible);
     labeled.label->setVisible(edit->Visible);
   }
-  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) {
-    grid->Refresh();
-    // No scroll bars: every grid is as large as its cells.
-    grid->setFixedSize(grid->FullSize());
-  }
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->Refresh();
   if (form_.SelectedCell && form_.SelectionRequest != selectionShown_) {
     selectionShown_ = form_.SelectionRequest;
     qt::GridTable* grid = nullptr;

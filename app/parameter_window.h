@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "app/parameter_form.h"
+#include "platform/edit_history.h"
 
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 
 namespace petrilab {
@@ -28,6 +30,16 @@ public:
   void RefreshControls();
   qt::WindowBinding& Binding() { return *binding_; }
 
+  // The window's menu bar, made on first use.
+  QMenuBar& MenuBar();
+
+  // Undo and redo of the edits typed, pasted or cleared in the four grids
+  // (Ctrl+Z, Ctrl+Shift+Z). They change cells only: the net takes them on
+  // "Закрепить Параметры", as typed cells.
+  void Undo();
+  void Redo();
+  EditHistory& History() { return history_; }
+
 private:
   struct LabeledEdit {
     QLabel* label;
@@ -38,6 +50,8 @@ private:
   LabeledEdit AddLabeledEdit(const char* name, Edit& edit);
   qt::GridTable* AddGrid(const char* name, StringGrid& grid);
   void RunFormHandler(void (ParameterForm::*handler)());
+  qt::GridTable* TableOf(const StringGrid* grid) const;
+  void ShowStep(const EditHistory::Step* step);
 
   ParameterForm& form_;
   QPushButton* speedButton4_;
@@ -55,7 +69,10 @@ private:
   qt::GridTable* stringGrid2_;
   qt::GridTable* stringGrid3_;
   qt::GridTable* stringGrid4_;
+  QLabel* statusLine_;
+  QMenuBar* menuBar_ = nullptr;
   qt::WindowBinding* binding_;
+  EditHistory history_;
   // The form's SelectionRequest last shown, so that a later refresh does not
   // take the user's selection away again.
   int selectionShown_ = 0;

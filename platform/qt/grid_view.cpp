@@ -223,6 +223,8 @@ GridTable::GridTable(StringGrid& grid, const GridLook& look, QWidget* parent)
   });
   ApplyGridSizes(*this, grid, look_);
   FitToCells();
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { FitToCells(); });
   ShowSelection(false);
 }
 
@@ -235,11 +237,15 @@ void GridTable::Refresh() {
 void GridTable::FitToCells() {
   updateGeometry();
   if (!look_.limitToCells) return;
+  // Room for a scroll bar only while it is shown, so that it never covers
+  // the last row or column.
   QSize limit = FullSize();
-  if (look_.scrollBars) {
-    limit += QSize(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+  if (look_.scrollBars && horizontalScrollBar()->maximum() > 0) limit.rheight() += horizontalScrollBar()->sizeHint().height();
+  if (look_.scrollBars && verticalScrollBar()->maximum() > 0) limit.rwidth() += verticalScrollBar()->sizeHint().width();
+  if (limit != maximumSize()) {
+    setMaximumSize(limit);
+    updateGeometry();
   }
-  setMaximumSize(limit);
 }
 
 void GridTable::SelectCell(int col, int row) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -281,6 +282,7 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {
   QCOMPARE(s.app.Form1.LabeledEdit1.Text, places.toStdString());
   QTableView* di = GridOf(s.form1, "StringGrid3");
   QTableView* marking = GridOf(s.form1, "StringGrid1");
+  const QSize windowSize = s.form1->size();
 
   const BoxSeen box = ClickExpectingBox(ButtonOf(s.form1, "SpeedButton4"));
   if (!message.isEmpty()) {
@@ -301,9 +303,11 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {
   QCOMPARE(di->model()->rowCount(), m + 1);
   QCOMPARE(Shown(di, n, 0), QString("P%1").arg(n));
   QCOMPARE(Shown(di, 0, m), QString("T%1").arg(m));
-  // No scroll bars: the grid is as large as its cells, all of them in view.
-  QVERIFY(di->horizontalHeader()->length() <= di->viewport()->width());
-  QVERIFY(di->verticalHeader()->length() <= di->viewport()->height());
+  // The window keeps its size; the grid scrolls its cells into view.
+  QCoreApplication::processEvents();
+  QCOMPARE(s.form1->size(), windowSize);
+  QVERIFY(di->horizontalHeader()->length() <= di->viewport()->width() + di->horizontalScrollBar()->maximum());
+  QVERIFY(di->verticalHeader()->length() <= di->viewport()->height() + di->verticalScrollBar()->maximum());
   if (n > 11) {
     // The new column is empty: fixing the net fails on its first cell.
     const BoxSeen load = ClickExpectingBox(ButtonOf(s.form1, "SpeedButton5"));
