@@ -1,10 +1,12 @@
 #include "app/desktop.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
 #include "platform/qt/window_binding.h"
+#include "platform/qt/window_placement.h"
 #include "tree/tree_window.h"
 #ifdef PETRILAB_HAVE_SIM_WINDOW
 #include "sim/simulation_window.h"
@@ -38,6 +40,7 @@ Desktop::Desktop(Application& application) : windowSet_(new qt::WindowSet(QCoreA
 }
 
 Desktop::~Desktop() {
+  SavePlaces();
   form8_.reset();
   form5_.reset();
   form4_.reset();
@@ -48,6 +51,29 @@ Desktop::~Desktop() {
 
 QWidget* Desktop::Form4() const { return form4_.get(); }
 QWidget* Desktop::Form8() const { return form8_.get(); }
+
+std::vector<QWidget*> Desktop::Windows() const {
+  std::vector<QWidget*> windows;
+  for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()), Form4(),
+                          static_cast<QWidget*>(form5_.get()), Form8()})
+    if (window) windows.push_back(window);
+  return windows;
+}
+
+void Desktop::KeepPlacesIn(QSettings& settings) {
+  settings_ = &settings;
+  for (QWidget* window : Windows())
+    if (auto* placement = window->findChild<qt::WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly))
+      placement->Restore(settings);
+}
+
+void Desktop::SavePlaces() {
+  if (!settings_) return;
+  for (QWidget* window : Windows())
+    if (auto* placement = window->findChild<qt::WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly))
+      placement->Save(*settings_);
+  settings_->sync();
+}
 
 void Desktop::RefreshAll() { static_cast<qt::WindowSet*>(windowSet_)->RefreshAll(); }
 

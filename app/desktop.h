@@ -5,6 +5,10 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
+
+class QSettings;
+class QWidget;
 
 #include "app/application.h"
 
@@ -37,8 +41,16 @@ public:
   // click, e.g. a test writing cells).
   void RefreshAll();
 
+  // The five windows in start-up order (those of this build).
+  std::vector<QWidget*> Windows() const;
+  // Keeps every window's place and size in settings: the stored ones are
+  // used from now on, the current ones are written when the desktop ends.
+  void KeepPlacesIn(QSettings& settings);
+  void SavePlaces();
+
 private:
   QObject* windowSet_;  // a child of the application object; deleted last
+  QSettings* settings_ = nullptr;
   std::unique_ptr<ParameterWindow> form1_;
   std::unique_ptr<TreeWindow> form2_;
   std::unique_ptr<SimulationWindow> form4_;

@@ -2,6 +2,7 @@
 // window closes.
 
 #include <QApplication>
+#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication qtApplication(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("petrilab"));
   QApplication::setApplicationName(QStringLiteral("petrilab"));
   QApplication::setApplicationVersion(QStringLiteral(PETRILAB_VERSION));
   // Hidden windows stay alive; only closing the parameter window quits.
@@ -32,7 +34,11 @@ int main(int argc, char* argv[]) {
     return result;
   }
 
+  // The windows' places and sizes, kept between program runs; it outlives
+  // the desktop, which writes them when it ends.
+  QSettings settings;
   petrilab::Application application;  // generator seeded from the clock
   petrilab::Desktop desktop(application);
+  desktop.KeepPlacesIn(settings);
   return QApplication::exec();
 }

@@ -4,6 +4,8 @@ add_library(petrilab_qt_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.h
   ${CMAKE_CURRENT_LIST_DIR}/qt/window_binding.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qt/window_binding.h)
+  ${CMAKE_CURRENT_LIST_DIR}/qt/window_binding.h
+  ${CMAKE_CURRENT_LIST_DIR}/qt/window_placement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/window_placement.h)
 target_link_libraries(petrilab_qt_platform PUBLIC petrilab_engine Qt6::Widgets)
 set_target_properties(petrilab_qt_platform PROPERTIES AUTOMOC ON)

@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -54,7 +55,17 @@ constexpr int ProgressSteps = 1000;
 SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
     : QWidget(parent, Qt::Window), form_(form) {
   setObjectName("Form4");
-  auto* layout = new QHBoxLayout(this);
+  // On a screen smaller than the window needs, its contents scroll.
+  auto* scrollArea = new QScrollArea(this);
+  scrollArea->setObjectName("ContentArea");
+  scrollArea->setFrameShape(QFrame::NoFrame);
+  scrollArea->setWidgetResizable(true);
+  auto* content = new QWidget(scrollArea);
+  scrollArea->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scrollArea);
+  auto* layout = new QHBoxLayout(content);
   layout->setContentsMargins(3, 3, 3, 3);
 
   // Left: the transition table, the statistics table and the step table.
@@ -149,17 +160,6 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   controls->addWidget(spinEdit1_);
   controls->addStretch(1);
 
-  // Wide enough for the longest caption at the font in use.
-  int controlsWidth = 129;
-  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(speedButton1_),
-                     static_cast<QWidget*>(button2_), static_cast<QWidget*>(labeledEdit1Label_)})
-    controlsWidth = std::max(controlsWidth, w->sizeHint().width());
-  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_),
-                     static_cast<QWidget*>(labeledEdit1_), static_cast<QWidget*>(speedButton1_),
-                     static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
-                     static_cast<QWidget*>(spinEdit1_)})
-    w->setMinimumWidth(controlsWidth);
-
   connect(speedButton1_, &QPushButton::clicked, this, [this] { RunSimulation(); });
   connect(button1_, &QPushButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
@@ -178,7 +178,20 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
 
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   RefreshControls();
-  resize(std::max(866, sizeHint().width()), std::max(686, sizeHint().height()));
+  // Wide enough for the longest caption at the font in use (the captions
+  // are in since the first refresh).
+  int controlsWidth = 129;
+  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(speedButton1_),
+                     static_cast<QWidget*>(button2_), static_cast<QWidget*>(labeledEdit1Label_)})
+    controlsWidth = std::max(controlsWidth, w->sizeHint().width());
+  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_),
+                     static_cast<QWidget*>(labeledEdit1_), static_cast<QWidget*>(speedButton1_),
+                     static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
+                     static_cast<QWidget*>(spinEdit1_)})
+    w->setMinimumWidth(controlsWidth);
+
+  const QSize needed = content->sizeHint();
+  resize(std::max(866, needed.width()), std::max(686, needed.height()));
   binding_->Refresh();
 }
 

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "platform/error.h"
+#include "platform/qt/window_placement.h"
 
 namespace petrilab::qt {
 
@@ -15,7 +16,11 @@ void ShowUserError(QWidget* parent, const std::string& message) {
 }
 
 WindowBinding::WindowBinding(Window& window, QWidget& widget, std::function<void()> refreshControls)
-    : QObject(&widget), window_(window), widget_(&widget), refreshControls_(std::move(refreshControls)) {
+    : QObject(&widget),
+      window_(window),
+      widget_(&widget),
+      refreshControls_(std::move(refreshControls)),
+      placement_(new WindowPlacement(widget)) {
   widget.setWindowTitle(QString::fromStdString(window_.Caption));
   widget.installEventFilter(this);
   // A window created hidden starts at the form's count, so only a later

@@ -15,6 +15,8 @@
 
 namespace petrilab::qt {
 
+class WindowPlacement;
+
 // The application's standard error box with the message as it stands.
 void ShowUserError(QWidget* parent, const std::string& message);
 
@@ -33,6 +35,9 @@ public:
   // to come to the front since the last time.
   void Refresh();
 
+  // Keeps the widget on its screen and where it was between showings.
+  WindowPlacement& Placement() { return *placement_; }
+
   // Runs after the user closed the widget and the Window was told.
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
@@ -44,6 +49,7 @@ private:
   QPointer<QWidget> widget_;
   std::function<void()> refreshControls_;
   std::function<void()> onClosed_;
+  WindowPlacement* placement_;
   int seenFrontRequests_ = 0;
 };
 
