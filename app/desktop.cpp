@@ -5,6 +5,7 @@
 
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
+#include "app/window_menus.h"
 #include "platform/qt/window_binding.h"
 #include "platform/qt/window_placement.h"
 #include "tree/tree_window.h"
@@ -34,6 +35,7 @@ Desktop::Desktop(Application& application) : windowSet_(new qt::WindowSet(QCoreA
 #ifdef PETRILAB_HAVE_GRAPH_WINDOW
   form8_ = std::make_unique<GraphWindow>(application.Form8);
 #endif
+  AddWindowMenus(form1_->MenuBar(), application, *this);
   // Closing the parameter window ends the program.
   form1_->Binding().SetOnClosed([] { QCoreApplication::quit(); });
   RefreshAll();

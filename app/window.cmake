@@ -8,7 +8,9 @@ add_library(petrilab_app_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop.h
   ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screenshots.h)
+  ${CMAKE_CURRENT_LIST_DIR}/screenshots.h
+  ${CMAKE_CURRENT_LIST_DIR}/window_menus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_menus.h)
 set_target_properties(petrilab_app_window PROPERTIES AUTOMOC ON)
 target_compile_definitions(petrilab_app_window PUBLIC PETRILAB_VERSION="${PROJECT_VERSION}")
 target_link_libraries(petrilab_app_window PUBLIC

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 #include "platform/convert.h"
@@ -266,6 +268,7 @@ void SimulationWindow::RunSimulation() {
   QElapsedTimer clock;
   clock.start();
   std::unique_ptr<QProgressDialog> dialog;
+  QProgressBar* bar = nullptr;  // owned by the dialog
   qint64 lastRepaint = 0;
   bool cancelled = false;
   // Decimal comma as in the tables, no digit grouping.
@@ -278,7 +281,15 @@ void SimulationWindow::RunSimulation() {
       if (elapsed < ProgressDelayMs) return true;
       dialog = std::make_unique<QProgressDialog>(this);
       dialog->setObjectName("RunProgress");
-      dialog->setWindowTitle(Text(form_.Form.Caption));
+      const QString title = Text(form_.Form.Caption);
+      dialog->setWindowTitle(title);
+      // The title bar holds the whole caption beside the window manager's
+      // icon and buttons, whose room the dialog cannot ask; a title bar
+      // font up to a fifth larger than the window's is allowed for.
+      dialog->setMinimumWidth(dialog->fontMetrics().horizontalAdvance(title) * 6 / 5 + 160);
+      bar = new QProgressBar(dialog.get());
+      bar->setObjectName("RunProgressBar");
+      dialog->setBar(bar);
       dialog->setCancelButtonText(QStringLiteral("Отмена"));
       dialog->setRange(0, ProgressSteps);
       dialog->setMinimumDuration(0);
@@ -290,9 +301,12 @@ void SimulationWindow::RunSimulation() {
       return !dialog->wasCanceled();
     }
     lastRepaint = elapsed;
+    // The label and the bar show one fraction, taken once.
+    const double fraction = std::clamp(modelTime / endTime, 0.0, 1.0);
     dialog->setLabelText(QStringLiteral("Время модели: %1 из %2")
                              .arg(locale.toString(modelTime, 'f', 1), locale.toString(endTime, 'f', 0)));
-    dialog->setValue(static_cast<int>(std::clamp(modelTime / endTime, 0.0, 1.0) * ProgressSteps));
+    bar->setFormat(locale.toString(100 * fraction, 'f', 1) + QStringLiteral(" %"));
+    dialog->setValue(static_cast<int>(std::lround(fraction * ProgressSteps)));
     QCoreApplication::processEvents();
     cancelled = dialog->wasCanceled();
     return !cancelled;

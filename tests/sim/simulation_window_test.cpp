@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QLocale>
+#include <cmath>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,12 +203,16 @@ private slots:
     Find<QSpinBox>(window, "SpinEdit1")->setValue(10000);
     const StringGrid counts = study.form.StringGrid1, statistics = study.form.StringGrid2;
 
-    QString progressText;
+    QString progressText, barText;
+    int titleRoom = 0, dialogWidth = 0;
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [&] {
       auto* dialog = window.findChild<QProgressDialog*>("RunProgress");
       if (dialog == nullptr || !dialog->isVisible()) return;
       progressText = dialog->labelText();
+      if (auto* bar = dialog->findChild<QProgressBar*>()) barText = bar->text();
+      titleRoom = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+      dialogWidth = dialog->width();
       dialog->cancel();
     });
     canceller.start(50);
@@ -218,6 +225,15 @@ private slots:
     QVERIFY2(clock.elapsed() >= SimulationWindow::ProgressDelayMs, "the dialog waits before it shows");
     QVERIFY2(progressText.startsWith(QStringLiteral("Время модели: ")), qPrintable(progressText));
     QVERIFY(progressText.endsWith(QStringLiteral(" из 10000")));
+    // The bar shows the label's fraction: "Время модели: 1579,0 из 10000" and "15,8 %".
+    // (each rounded to one decimal of its own).
+    const QLocale russian(QLocale::Russian);
+    QVERIFY2(barText.endsWith(QStringLiteral(" %")), qPrintable(barText));
+    const double labelPercent = russian.toDouble(progressText.section(' ', 2, 2)) / 100;
+    const double barPercent = russian.toDouble(barText.section(' ', 0, 0));
+    QVERIFY2(std::abs(labelPercent - barPercent) <= 0.051, qPrintable(progressText + " / " + barText));
+    // Room for the title beside the window manager's buttons.
+    QVERIFY2(dialogWidth >= titleRoom + 160, qPrintable(QString("%1 for a title of %2").arg(dialogWidth).arg(titleRoom)));
     QVERIFY(boxes.Texts().isEmpty());
     QVERIFY(window.findChild<QProgressDialog*>("RunProgress") == nullptr);
     for (int col = 0; col < 3; ++col)
