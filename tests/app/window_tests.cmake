@@ -9,3 +9,10 @@ set_target_properties(app_window_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(app_window_tests PRIVATE petrilab_app_window Qt6::Test)
 add_test(NAME app_window_tests COMMAND app_window_tests)
 set_tests_properties(app_window_tests PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# How the windows keep their places, sizes and edits, on the offscreen platform.
+add_executable(app_window_habits_tests ${CMAKE_CURRENT_LIST_DIR}/window_habits_test.cpp)
+set_target_properties(app_window_habits_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(app_window_habits_tests PRIVATE petrilab_app_window Qt6::Test)
+add_test(NAME app_window_habits_tests COMMAND app_window_habits_tests)
+set_tests_properties(app_window_habits_tests PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

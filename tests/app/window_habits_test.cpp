@@ -1,0 +1,227 @@
+// The habits of the windows as a user lives in them: a parameter window
+// that keeps its size, undo and paste through the real grids, the status
+// line, the menu "Окна", windows that come back where they were, within a
+// run and between runs.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/application.h"
+#include "app/desktop.h"
+#include "app/parameter_window.h"
+#include "app/picture_window.h"
+#include "platform/qt/grid_view.h"
+#include "tree/tree_window.h"
+
+namespace petrilab {
+namespace {
+
+struct Session {
+  Application app{0.5};
+  Desktop desktop{app};
+  ParameterWindow* form1 = &desktop.Form1();
+};
+
+QAbstractButton* ButtonOf(QWidget* window, const char* name) { return window->findChild<QAbstractButton*>(name); }
+
+qt::GridTable* GridOf(QWidget* window, const char* name) { return window->findChild<qt::GridTable*>(name); }
+
+QAction* MenuAction(QWidget* window, const char* menu, const QString& text) {
+  auto* found = window->findChild<QMenu*>(menu);
+  if (!found) return nullptr;
+  for (QAction* action : found->actions())
+    if (action->text() == text) return action;
+  return nullptr;
+}
+
+}  // namespace
+
+class WindowHabitsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void theParameterWindowKeepsItsSizeAndSaysWhenTheNetIsFixed();
+  void undoAndRedoTakeGridEditsBackWithoutTouchingTheNet();
+  void aPastedBlockIsTypedCellsUntilTheNetIsFixed();
+  void theWindowsMenuRaisesAWindowAsItStands();
+  void aHiddenWindowReopensWhereItWas();
+  void placesAndSizesAreKeptBetweenRuns();
+};
+
+void WindowHabitsTest::theParameterWindowKeepsItsSizeAndSaysWhenTheNetIsFixed() {
+  Session s;
+  QVERIFY(QTest::qWaitForWindowExposed(s.form1));
+  auto* status = s.form1->findChild<QLabel*>("StatusLine");
+  QVERIFY(status);
+  const QSize size = s.form1->size();
+  auto* places = s.form1->findChild<QLineEdit*>("LabeledEdit1");
+  auto* transitions = s.form1->findChild<QLineEdit*>("LabeledEdit2");
+  const QPoint editAt = places->mapTo(s.form1, QPoint(0, 0));
+
+  ButtonOf(s.form1, "SpeedButton5")->click();
+  QCOMPARE(status->text(), QString("Сеть закреплена: 11 мест, 11 переходов"));
+
+  for (const auto& [n, m] : {std::pair{"5", "4"}, std::pair{"20", "20"}, std::pair{"11", "11"}}) {
+    places->setText(n);
+    places->textEdited(n);
+    transitions->setText(m);
+    transitions->textEdited(m);
+    ButtonOf(s.form1, "SpeedButton4")->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(s.form1->size(), size);
+    QCOMPARE(places->mapTo(s.form1, QPoint(0, 0)), editAt);
+    QCOMPARE(status->text(), QString());
+  }
+  ButtonOf(s.form1, "SpeedButton5")->click();
+  QCoreApplication::processEvents();
+  QCOMPARE(s.form1->size(), size);
+  QCOMPARE(status->text(), QString("Сеть закреплена: 11 мест, 11 переходов"));
+}
+
+void WindowHabitsTest::undoAndRedoTakeGridEditsBackWithoutTouchingTheNet() {
+  Session s;
+  s.form1->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(s.form1));
+  qt::GridTable* di = GridOf(s.form1, "StringGrid3");
+  qt::GridTable* marking = GridOf(s.form1, "StringGrid1");
+  QVERIFY(di->model()->setData(di->model()->index(1, 1), "7"));              // DI of T1 at P1
+  QVERIFY(marking->model()->setData(marking->model()->index(1, 0), "3"));    // P1
+  di->SelectRange({2, 2, 3, 3});
+  di->setFocus();
+  QTest::keyClick(di, Qt::Key_Delete);
+  QCOMPARE(s.app.Form1.StringGrid3.Cell(2, 2), std::string());
+
+  // Back in the reverse order: the clearing, the marking, the DI cell.
+  QTest::keyClick(di, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.app.Form1.StringGrid3.Cell(2, 2), std::string("1"));  // DI of T2 at P2
+  QCOMPARE(di->SelectedRange().right, 3);
+  QTest::keyClick(di, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.app.Form1.StringGrid1.Cell(0, 1), std::string("0"));
+  QCOMPARE(marking->model()->index(1, 0).data().toString(), QString("0"));
+  QVERIFY(marking->hasFocus());
+  QTest::keyClick(marking, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.app.Form1.StringGrid3.Cell(1, 1), std::string("2"));
+  QCOMPARE(di->model()->index(1, 1).data().toString(), QString("2"));
+
+  QTest::keyClick(di, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(s.app.Form1.StringGrid3.Cell(1, 1), std::string("7"));
+  // None of it reached the net.
+  QCOMPARE(s.app.study.Net.In(1, 1), 2);
+  ButtonOf(s.form1, "SpeedButton5")->click();
+  QCOMPARE(s.app.study.Net.In(1, 1), 7);
+}
+
+void WindowHabitsTest::aPastedBlockIsTypedCellsUntilTheNetIsFixed() {
+  Session s;
+  s.form1->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(s.form1));
+  qt::GridTable* dq = GridOf(s.form1, "StringGrid4");
+  QGuiApplication::clipboard()->setText("3\t4\r\n5\t6\r\n");
+  dq->SelectCell(1, 1);
+  QTest::keyClick(dq, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(s.app.Form1.StringGrid4.Cell(1, 1), std::string("3"));
+  QCOMPARE(s.app.Form1.StringGrid4.Cell(2, 2), std::string("6"));
+  QCOMPARE(dq->model()->index(2, 2).data().toString(), QString("6"));
+  QCOMPARE(s.app.study.Net.Out(1, 1), 0);  // DQ of T1 at P1 in the net: still the sample's
+  QCOMPARE(s.app.study.Net.Out(2, 2), 0);
+
+  // A bad text pasted is refused by "Закрепить Параметры" as a typed one.
+  QGuiApplication::clipboard()->setText("x");
+  dq->SelectCell(3, 3);
+  dq->PasteFromClipboard();
+  s.form1->Undo();
+  QCOMPARE(s.app.Form1.StringGrid4.Cell(3, 3), std::string("0"));
+  ButtonOf(s.form1, "SpeedButton5")->click();
+  QCOMPARE(s.app.study.Net.Out(1, 1), 3);
+  QCOMPARE(s.app.study.Net.Out(2, 2), 6);
+
+  // Undo of the paste brings both rows back at once.
+  s.form1->Undo();
+  QCOMPARE(s.app.Form1.StringGrid4.Cell(1, 1), std::string("0"));
+  QCOMPARE(s.app.Form1.StringGrid4.Cell(2, 2), std::string("0"));
+}
+
+void WindowHabitsTest::theWindowsMenuRaisesAWindowAsItStands() {
+  Session s;
+  QVERIFY(s.form1->findChild<QMenuBar*>());
+  ButtonOf(s.form1, "SpeedButton1")->click();
+  ButtonOf(&s.desktop.Form2(), "SpeedButton1")->click();
+  QCOMPARE(s.app.Form2.StringGrid1.RowCount(), 56);
+  s.desktop.Form2().close();
+  QVERIFY(!s.desktop.Form2().isVisible());
+
+  // The tree window comes back with its tree: "Построение дерева" would
+  // have emptied it.
+  QAction* tree = MenuAction(s.form1, "WindowsMenu", "Дерево достижимости");
+  QVERIFY(tree);
+  tree->trigger();
+  QVERIFY(s.desktop.Form2().isVisible());
+  QCOMPARE(s.app.Form2.StringGrid1.RowCount(), 56);
+
+  // The simulation window opens as it stands, its tables not prepared.
+  QAction* simulation = MenuAction(s.form1, "WindowsMenu", "Моделирование сети Петри");
+  QVERIFY(simulation);
+  simulation->trigger();
+  QVERIFY(s.desktop.Form4()->isVisible());
+  QCOMPARE(s.app.Form4.StringGrid2.Cell(1, 1), std::string());
+  QVERIFY(MenuAction(s.form1, "WindowsMenu", "Марковский Граф Переходов"));
+  QVERIFY(MenuAction(s.form1, "HelpMenu", "О программе"));
+  QVERIFY(MenuAction(s.form1, "HelpMenu", "Сочетания клавиш"));
+}
+
+void WindowHabitsTest::aHiddenWindowReopensWhereItWas() {
+  Session s;
+  ButtonOf(s.form1, "Button1")->click();
+  PictureWindow& picture = s.desktop.Form5();
+  QVERIFY(QTest::qWaitForWindowExposed(&picture));
+  picture.move(300, 200);
+  picture.resize(420, 230);
+  QCoreApplication::processEvents();
+  picture.close();
+  QVERIFY(!picture.isVisible());
+  ButtonOf(s.form1, "Button1")->click();
+  QVERIFY(picture.isVisible());
+  QCOMPARE(picture.pos(), QPoint(300, 200));
+  QCOMPARE(picture.size(), QSize(420, 230));
+}
+
+void WindowHabitsTest::placesAndSizesAreKeptBetweenRuns() {
+  QTemporaryDir dir;
+  QSettings settings(dir.filePath("petrilab.ini"), QSettings::IniFormat);
+  QPoint pictureAt;
+  {
+    Session s;
+    s.desktop.KeepPlacesIn(settings);
+    s.form1->move(40, 30);
+    s.form1->resize(700, 560);
+    ButtonOf(s.form1, "Button1")->click();
+    s.desktop.Form5().resize(420, 230);
+    s.desktop.Form5().move(210, 90);
+    QCoreApplication::processEvents();
+    pictureAt = s.desktop.Form5().pos();
+    s.desktop.Form5().close();  // a hidden window keeps its place too
+  }
+  Session s;
+  s.desktop.KeepPlacesIn(settings);
+  QCoreApplication::processEvents();
+  QCOMPARE(s.form1->pos(), QPoint(40, 30));
+  QCOMPARE(s.form1->size(), QSize(700, 560));
+  ButtonOf(s.form1, "Button1")->click();
+  QCOMPARE(pictureAt, QPoint(210, 90));
+  QCOMPARE(s.desktop.Form5().pos(), pictureAt);
+}
+
+}  // namespace petrilab
+
+QTEST_MAIN(petrilab::WindowHabitsTest)
+#include "window_habits_test.moc"
