@@ -15,6 +15,9 @@ Application::Application(double uniformState)
   assert(uniformState >= 0 && uniformState < 1);
   Form1.Connect(Form2, Form4, Form5);
   Form4.ConnectGraphWindow(Form8.Form);
+  Form2.ConnectTreeBuilt([this] {
+    if (Form4.ForgetOldMarkings()) Form8.Clear();
+  });
   Form4.ConnectBadCell([this](const CellError& e) { Form1.ShowBadCell(e); });
   Form1.Form.Show();
 }

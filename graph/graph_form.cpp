@@ -24,6 +24,13 @@ void GraphForm::Button1Click() {
   ExportButton.Visible = true;
 }
 
+void GraphForm::Clear() {
+  Graph = MarkovGraph{};
+  drawn_ = MarkovRun{};
+  ExportButton.Visible = false;
+  ++Layouts;
+}
+
 void GraphForm::CheckRingLayout() { Check(GraphLayout::Ring); }
 void GraphForm::CheckGraphvizLayout() { Check(GraphLayout::Graphviz); }
 

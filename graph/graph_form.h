@@ -40,6 +40,9 @@ public:
   // that way (only when the button was not checked before).
   void CheckRingLayout();
   void CheckGraphvizLayout();
+  // After a new tree: the picture of the old list of markings goes; the
+  // next "Пуск" draws again.
+  void Clear();
 
   // The picture (geometry in graph/markov_graph.h); empty until the first
   // "Пуск", and kept when a hand-over number names no list of markings.

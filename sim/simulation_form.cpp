@@ -24,6 +24,13 @@ void SimulationForm::PrepareTables() {
   preparedPlaces_ = study_.Net.PlaceCount;
 }
 
+bool SimulationForm::ForgetOldMarkings() {
+  if (PreparedForTheseMarkings()) return false;
+  ClearStepTable();
+  LabeledEdit1.Text = "0";
+  return true;
+}
+
 bool SimulationForm::PreparedForTheseMarkings() const {
   const NetModel& net = study_.Net;
   const ReachableSet& reachable = study_.Reachable;

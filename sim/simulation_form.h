@@ -56,6 +56,14 @@ public:
   static constexpr int SpinEdit1Min = 100;
   static constexpr int SpinEdit1Max = 10000;
 
+  // After a new tree: when its list of markings differs from the one the
+  // tables were prepared for, the step table is emptied and "Время
+  // (подсчитанное)" set to "0", so that no step count stands under the
+  // heading of another marking. The count and statistics tables are
+  // prepared anew by "Моделирование", as before. Returns whether the list
+  // differed.
+  bool ForgetOldMarkings();
+
   // What "Моделирование" of the parameter window does before showing this
   // window: the transition and statistics tables sized, headed and emptied
   // for the markings of the last tree build.

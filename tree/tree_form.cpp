@@ -23,9 +23,11 @@ void TreeForm::SpeedButton1Click() {
     study_.BuildTree();
   } catch (const UserError&) {
     ShowTree();
+    if (treeBuilt_) treeBuilt_();
     throw;
   }
   ShowTree();
+  if (treeBuilt_) treeBuilt_();
 }
 
 void TreeForm::ShowTree() { petrilab::ShowTree(study_.Net, study_.Tree, StringGrid1); }

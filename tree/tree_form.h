@@ -1,6 +1,9 @@
 #pragma once
 // The tree window (Form2) without a toolkit: its table and its button.
 
+#include <functional>
+#include <utility>
+
 #include "platform/controls.h"
 #include "platform/string_grid.h"
 #include "study/study.h"
@@ -11,6 +14,9 @@ class TreeForm {
 public:
   // The study outlives the form.
   explicit TreeForm(Study& study);
+  // Told after every build, finished or stopped by a limit: the list of
+  // markings may have changed, and results of the old one must go.
+  void ConnectTreeBuilt(std::function<void()> treeBuilt) { treeBuilt_ = std::move(treeBuilt); }
 
   Window Form{"Дерево достижимости"};
   Button SpeedButton1{"Построить дерево достижимости"};
@@ -31,6 +37,7 @@ public:
 
 private:
   Study& study_;
+  std::function<void()> treeBuilt_;
 };
 
 }  // namespace petrilab

@@ -252,9 +252,7 @@ TEST(Application, ABadCellOfTheParameterWindowReachesNeitherTreeNorRun) {
 // into a dead marking reached along two paths. Both transitions are in
 // conflict group 0, so only one waits at a time and the run is T1 then T2
 // whatever the draws.
-TEST(Application, ANetTypedIntoTheWindowGoesTheWholeRoad) {
-  Application app(0.25);
-  ParameterForm& f = app.Form1;
+void TypeTwoTokenNet(ParameterForm& f) {
   f.LabeledEdit1.Text = "2";
   f.LabeledEdit2.Text = "2";
   f.SpeedButton4Click();
@@ -271,6 +269,41 @@ TEST(Application, ANetTypedIntoTheWindowGoesTheWholeRoad) {
     }
   }
   f.SpeedButton5Click();
+}
+
+// A new tree with another list of markings clears the results of the old
+// one: step counts, their total and the graph; the same list keeps them.
+TEST(Application, ANewListOfMarkingsClearsTheOldResults) {
+  Application app(0.5);
+  WalkTheRoad(app);
+  app.Form4.Button1Click();  // "Частоты"
+  const std::string total = app.Form4.LabeledEdit1.Text;
+  ASSERT_NE(total, "0");
+  ASSERT_FALSE(app.Form8.Graph.circles.empty());
+
+  app.Form2.SpeedButton1Click();  // the same net again
+  EXPECT_EQ(app.Form4.StringGrid4.Cell(15, 0), "15");
+  EXPECT_EQ(app.Form4.LabeledEdit1.Text, total);
+  EXPECT_FALSE(app.Form8.Graph.circles.empty());
+
+  TypeTwoTokenNet(app.Form1);
+  app.Form2.SpeedButton1Click();
+  for (int col = 0; col <= 15; ++col) {
+    EXPECT_EQ(app.Form4.StringGrid4.Cell(col, 0), "") << col;
+    EXPECT_EQ(app.Form4.StringGrid4.Cell(col, 1), "") << col;
+  }
+  EXPECT_EQ(app.Form4.LabeledEdit1.Text, "0");
+  EXPECT_TRUE(app.Form8.Graph.circles.empty());
+  EXPECT_FALSE(app.Form8.ExportButton.Visible);
+  app.Form4.CheckRadioButton1();
+  EXPECT_THAT([&] { app.Form4.CheckRadioButton2(); },
+              ::testing::ThrowsMessage<UserError>(HasSubstr("сначала нажмите \"Частоты\"")));
+}
+
+TEST(Application, ANetTypedIntoTheWindowGoesTheWholeRoad) {
+  Application app(0.25);
+  ParameterForm& f = app.Form1;
+  TypeTwoTokenNet(f);
 
   f.SpeedButton1Click();
   app.Form2.SpeedButton1Click();
