@@ -24,6 +24,13 @@ struct NetSheet {
   std::array<std::vector<std::string>, TableRows> table;  // [row-1][t-1]
   std::vector<std::vector<std::string>> di;              // [t-1][p-1]
   std::vector<std::vector<std::string>> dq;              // [t-1][p-1]
+  // Names a net brought from another tool (shown as the headings'
+  // tooltips; the headings stay P1.., T1..). Either empty, or one per
+  // place or transition with "" for one without a name.
+  std::vector<std::string> placeNames;       // [p-1]
+  std::vector<std::string> transitionNames;  // [t-1]
+
+  friend bool operator==(const NetSheet&, const NetSheet&) = default;
 };
 
 // The small computer-system model the program opens with.

@@ -1,0 +1,523 @@
+#include "net/pnml.h"
+
+#include <cstdint>
+#include <limits>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "net/limits.h"
+#include "net/load_net.h"
+#include "net/net_file.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+
+namespace petrilab {
+
+namespace {
+
+constexpr std::int32_t MaxWeight = std::numeric_limits<std::int32_t>::max();
+
+// The name after a namespace prefix: "pnml:place" is a place too.
+std::string_view LocalName(const pugi::xml_node& node) {
+  const std::string_view name = node.name();
+  const auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      code = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      code = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      code = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0u) != 0x80u) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+// XML 1.0 carries no control character but tab, line feed and carriage
+// return, not even as a character reference.
+bool XmlCanCarry(std::string_view text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return IsValidUtf8(text);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const char* blanks = " \t\r\n";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Decimal digits only, from..MaxWeight.
+bool ParseCount(std::string_view text, std::int32_t from, std::int32_t& out) {
+  if (text.empty()) return false;
+  std::int64_t value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + (ch - '0');
+    if (value > MaxWeight) return false;
+  }
+  if (value < from) return false;
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
+struct Place {
+  pugi::xml_node node;
+  std::string name;
+  std::int32_t tokens = 0;
+};
+
+struct Transition {
+  pugi::xml_node node;
+  std::string name;
+  bool hasValues = false;
+  std::array<std::string, TableRows> values;
+};
+
+struct Arc {
+  pugi::xml_node node;
+  std::string id, source, target;
+  std::int32_t weight = 1;
+};
+
+enum class Kind { Place, Transition, Arc, Page, ReferencePlace, ReferenceTransition };
+
+struct Named {
+  Kind kind;
+  std::size_t index;  // into places, transitions or references
+  pugi::xml_node node;
+};
+
+struct Reference {
+  std::string ref;
+  pugi::xml_node node;
+};
+
+class PnmlReader {
+public:
+  explicit PnmlReader(std::string_view text) : text_(text) {}
+
+  NetSheet Read() {
+    constexpr unsigned Options = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
+    const pugi::xml_parse_result result = doc_.load_buffer(text_.data(), text_.size(), Options);
+    utf8_ = result.encoding == pugi::encoding_utf8;
+    if (!result) throw UserError(Prefix(Where(result.offset)) + "malformed XML: " + result.description());
+
+    const pugi::xml_node root = doc_.document_element();
+    if (LocalName(root) != "pnml") Fail(root, "expected a <pnml> document, got <" + std::string(root.name()) + ">");
+    pugi::xml_node net;
+    for (const pugi::xml_node& child : root.children()) {
+      if (child.type() != pugi::node_element || LocalName(child) != "net") continue;
+      if (net) Fail(child, "a second <net>: petrilab opens one net at a time");
+      net = child;
+    }
+    if (!net) Fail(root, "no <net> in the document");
+    const std::string_view type = net.attribute("type").value();
+    if (type != PtNetType)
+      Fail(net, "net type " + Quoted(type) + " is not a place/transition net (" + PtNetType + ")");
+
+    Walk(net);
+    resolved_.assign(references_.size(), nullptr);
+    visiting_.assign(references_.size(), false);
+    const std::size_t n = places_.size(), m = transitions_.size();
+    if (n == 0 || m == 0)
+      throw UserError("the net has " + std::to_string(n) + " places and " + std::to_string(m) +
+                      " transitions; it needs at least one of each");
+    if (n > static_cast<std::size_t>(MaxPlaces) || m > static_cast<std::size_t>(MaxTransitions))
+      throw UserError("the net has " + std::to_string(n) + " places and " + std::to_string(m) +
+                      " transitions; petrilab takes at most " + std::to_string(MaxPlaces) + " places and " +
+                      std::to_string(MaxTransitions) + " transitions");
+    return Sheet();
+  }
+
+private:
+  // "line 3, column 15", or nothing when the text was not UTF-8 (pugixml
+  // then counts in its converted copy).
+  std::string Where(std::ptrdiff_t offset) const {
+    if (!utf8_ || offset < 0) return {};
+    const auto end = std::min(static_cast<std::size_t>(offset), text_.size());
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < end; ++i)
+      if (text_[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+  }
+
+  // Where the element's tag starts.
+  std::string Where(const pugi::xml_node& node) const {
+    const std::ptrdiff_t offset = node.offset_debug();
+    return Where(offset > 0 ? offset - 1 : offset);
+  }
+
+  static std::string Prefix(const std::string& where) { return where.empty() ? where : where + ": "; }
+
+  [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& problem) const {
+    throw UserError(Prefix(Where(node)) + problem);
+  }
+
+  // "place \"p3\"".
+  static std::string What(const pugi::xml_node& node) {
+    return std::string(LocalName(node)) + " " + Quoted(node.attribute("id").value());
+  }
+
+  // The one child element of that local name, or an empty node.
+  pugi::xml_node Only(const pugi::xml_node& node, std::string_view name) const {
+    pugi::xml_node found;
+    for (const pugi::xml_node& child : node.children()) {
+      if (child.type() != pugi::node_element || LocalName(child) != name) continue;
+      if (found) Fail(child, What(node) + ": a second <" + std::string(name) + ">");
+      found = child;
+    }
+    return found;
+  }
+
+  // The text of <name><text>...</text></name>, checked to be UTF-8.
+  std::string Text(const pugi::xml_node& owner, const pugi::xml_node& label, const char* what) const {
+    const pugi::xml_node text = Only(label, "text");
+    if (!text) Fail(label, What(owner) + ": <" + what + "> without <text>");
+    std::string value = text.child_value();
+    if (!IsValidUtf8(value)) Fail(text, What(owner) + ": <" + what + "> is not UTF-8 text");
+    return value;
+  }
+
+  std::string Name(const pugi::xml_node& node) const {
+    const pugi::xml_node name = Only(node, "name");
+    return name ? Text(node, name, "name") : std::string();
+  }
+
+  std::int32_t Count(const pugi::xml_node& owner, const char* label, std::int32_t from, std::int32_t absent) const {
+    const pugi::xml_node node = Only(owner, label);
+    if (!node) return absent;
+    const std::string text = Text(owner, node, label);
+    std::int32_t value = 0;
+    if (!ParseCount(Trimmed(text), from, value))
+      Fail(node, What(owner) + ": " + label + " " + Quoted(text) + " is not a whole number from " +
+                     std::to_string(from) + " to " + std::to_string(MaxWeight));
+    return value;
+  }
+
+  void Register(const pugi::xml_node& node, Kind kind, std::size_t index, bool required) {
+    const pugi::xml_attribute id = node.attribute("id");
+    if (!id) {
+      if (required) Fail(node, "<" + std::string(node.name()) + "> without an id");
+      return;
+    }
+    if (!IsValidUtf8(id.value())) Fail(node, "<" + std::string(node.name()) + "> with an id that is not UTF-8");
+    const auto [at, added] = ids_.emplace(id.value(), Named{kind, index, node});
+    if (!added)
+      Fail(node, "id " + Quoted(id.value()) + " is used twice (first by the <" + at->second.node.name() + ">" +
+                     (utf8_ ? " at " + Where(at->second.node) : std::string()) + ")");
+  }
+
+  void ReadValues(Transition& transition) const {
+    pugi::xml_node block;
+    for (const pugi::xml_node& child : transition.node.children()) {
+      if (child.type() != pugi::node_element || LocalName(child) != "toolspecific" ||
+          std::string_view(child.attribute("tool").value()) != PnmlToolName)
+        continue;
+      if (block) Fail(child, What(transition.node) + ": a second petrilab block");
+      block = child;
+    }
+    if (!block) return;
+    const std::string_view version = block.attribute("version").value();
+    if (version != PnmlToolVersion)
+      Fail(block, What(transition.node) + ": petrilab block of version " + Quoted(version) + ", this petrilab reads " +
+                      Quoted(PnmlToolVersion));
+    std::array<bool, TableRows> seen{};
+    for (const pugi::xml_node& child : block.children()) {
+      if (child.type() != pugi::node_element) continue;
+      std::size_t row = 0;
+      while (row < NetFileRowKeys.size() && LocalName(child) != NetFileRowKeys[row]) ++row;
+      if (row == NetFileRowKeys.size())
+        Fail(child, What(transition.node) + ": unknown <" + std::string(child.name()) + "> in the petrilab block");
+      if (seen[row]) Fail(child, What(transition.node) + ": a second <" + std::string(child.name()) + ">");
+      seen[row] = true;
+      std::string value = child.child_value();
+      if (!IsValidUtf8(value)) Fail(child, What(transition.node) + ": <" + child.name() + "> is not UTF-8 text");
+      transition.values[row] = std::move(value);
+    }
+    transition.hasValues = true;
+  }
+
+  // Every place, transition, arc and reference node of the net and its
+  // pages, in document order. A loop, not recursion: pages may nest deep.
+  void Walk(const pugi::xml_node& net) {
+    std::vector<pugi::xml_node> next{net.first_child()};
+    while (!next.empty()) {
+      const pugi::xml_node node = next.back();
+      if (!node) {
+        next.pop_back();
+        continue;
+      }
+      next.back() = node.next_sibling();
+      if (node.type() != pugi::node_element) continue;
+      const std::string_view name = LocalName(node);
+      if (name == "page") {
+        Register(node, Kind::Page, 0, false);
+        next.push_back(node.first_child());
+      } else if (name == "place") {
+        Register(node, Kind::Place, places_.size(), true);
+        places_.push_back({node, Name(node), Count(node, "initialMarking", 0, 0)});
+      } else if (name == "transition") {
+        Register(node, Kind::Transition, transitions_.size(), true);
+        Transition transition{node, Name(node), false, {}};
+        ReadValues(transition);
+        transitions_.push_back(std::move(transition));
+      } else if (name == "arc") {
+        Register(node, Kind::Arc, arcs_.size(), true);
+        Arc arc{node, node.attribute("id").value(), node.attribute("source").value(),
+                node.attribute("target").value(), Count(node, "inscription", 1, 1)};
+        for (const auto& [end, value] : {std::pair{"source", &arc.source}, std::pair{"target", &arc.target}})
+          if (!node.attribute(end)) Fail(node, What(node) + " without a " + end);
+        arcs_.push_back(std::move(arc));
+      } else if (name == "referencePlace" || name == "referenceTransition") {
+        Register(node, name == "referencePlace" ? Kind::ReferencePlace : Kind::ReferenceTransition,
+                 references_.size(), true);
+        if (!node.attribute("ref")) Fail(node, What(node) + " without a ref");
+        references_.push_back({node.attribute("ref").value(), node});
+      }
+      // Names, graphics, other tools' blocks and anything else: not part
+      // of the net petrilab studies.
+    }
+  }
+
+  // The place or transition a reference node stands for, following
+  // references to references; each chain is walked once.
+  const Named& Referenced(std::size_t index) const {
+    std::vector<std::size_t> chain;
+    const Named* found = nullptr;
+    while (!found) {
+      if (resolved_[index]) {
+        found = resolved_[index];
+        break;
+      }
+      if (visiting_[index]) Fail(references_[index].node, What(references_[index].node) + ": references run in a circle");
+      visiting_[index] = true;
+      chain.push_back(index);
+      const Reference& reference = references_[index];
+      const auto at = ids_.find(reference.ref);
+      if (at == ids_.end()) Fail(reference.node, What(reference.node) + ": unknown ref " + Quoted(reference.ref));
+      const Kind kind = at->second.kind;
+      const bool wantPlace = LocalName(reference.node) == "referencePlace";
+      if (wantPlace ? kind != Kind::Place && kind != Kind::ReferencePlace
+                    : kind != Kind::Transition && kind != Kind::ReferenceTransition)
+        Fail(reference.node, What(reference.node) + ": ref " + Quoted(reference.ref) + " is not a " +
+                                 (wantPlace ? "place" : "transition"));
+      if (kind == Kind::Place || kind == Kind::Transition) found = &at->second;
+      else index = at->second.index;
+    }
+    for (std::size_t k : chain) resolved_[k] = found;
+    return *found;
+  }
+
+  // The place or transition an arc end names.
+  const Named& Resolve(const Arc& arc, const std::string& id, const char* end) const {
+    const auto at = ids_.find(id);
+    if (at == ids_.end()) Fail(arc.node, What(arc.node) + ": unknown " + end + " " + Quoted(id));
+    const Kind kind = at->second.kind;
+    if (kind == Kind::ReferencePlace || kind == Kind::ReferenceTransition) return Referenced(at->second.index);
+    if (kind != Kind::Place && kind != Kind::Transition)
+      Fail(arc.node, What(arc.node) + ": " + end + " " + Quoted(id) + " is not a place or a transition");
+    return at->second;
+  }
+
+  NetSheet Sheet() const {
+    const int n = static_cast<int>(places_.size()), m = static_cast<int>(transitions_.size());
+    NetSheet sheet;
+    sheet.places = n;
+    sheet.transitions = m;
+    for (const Place& place : places_) sheet.marking.push_back(IntToStr(place.tokens));
+    sheet.di.assign(static_cast<std::size_t>(m), std::vector<std::string>(static_cast<std::size_t>(n), "0"));
+    sheet.dq = sheet.di;
+    // The arc that made each entry, so that a second one can name the first.
+    std::map<std::tuple<bool, std::size_t, std::size_t>, const Arc*> made;
+    for (const Arc& arc : arcs_) {
+      const Named& source = Resolve(arc, arc.source, "source");
+      const Named& target = Resolve(arc, arc.target, "target");
+      if (source.kind == target.kind)
+        Fail(arc.node, What(arc.node) + ": from " + (source.kind == Kind::Place ? "a place to a place" : "a transition to a transition") +
+                           " (" + Quoted(arc.source) + " to " + Quoted(arc.target) + ")");
+      const bool input = source.kind == Kind::Place;
+      const std::size_t t = input ? target.index : source.index;
+      const std::size_t p = input ? source.index : target.index;
+      const auto [at, added] = made.emplace(std::tuple{input, t, p}, &arc);
+      if (!added)
+        Fail(arc.node, What(arc.node) + ": a second arc from " + Quoted(arc.source) + " to " + Quoted(arc.target) +
+                           " (the first is " + Quoted(at->second->id) + ")");
+      (input ? sheet.di : sheet.dq)[t][p] = IntToStr(arc.weight);
+    }
+    for (int t = 1; t <= m; ++t) {
+      const Transition& transition = transitions_[static_cast<std::size_t>(t - 1)];
+      const std::array<std::string, TableRows> defaults = {"0", IntToStr(t), "1", "", "", "1", "1"};
+      for (std::size_t row = 0; row < TableRows; ++row)
+        sheet.table[row].push_back(transition.hasValues ? transition.values[row] : defaults[row]);
+    }
+    bool anyPlaceName = false, anyTransitionName = false;
+    for (const Place& place : places_) anyPlaceName = anyPlaceName || !place.name.empty();
+    for (const Transition& transition : transitions_) anyTransitionName = anyTransitionName || !transition.name.empty();
+    if (anyPlaceName)
+      for (const Place& place : places_) sheet.placeNames.push_back(place.name);
+    if (anyTransitionName)
+      for (const Transition& transition : transitions_) sheet.transitionNames.push_back(transition.name);
+    return sheet;
+  }
+
+  std::string_view text_;
+  bool utf8_ = true;
+  pugi::xml_document doc_;
+  std::vector<Place> places_;
+  std::vector<Transition> transitions_;
+  std::vector<Arc> arcs_;
+  std::vector<Reference> references_;
+  std::map<std::string, Named, std::less<>> ids_;
+  mutable std::vector<const Named*> resolved_;  // [reference]
+  mutable std::vector<bool> visiting_;          // [reference]
+};
+
+// A marking or matrix cell as a PNML count.
+std::int32_t ExportedCount(const std::string& text, NetGridId grid, int col, int row, const std::string& where) {
+  std::int32_t value = 0;
+  try {
+    value = StrToInt(text);
+  } catch (const UserError&) {
+    value = -1;
+  }
+  if (value < 0)
+    throw CellError(where + ": " + Quoted(text) + " is not a whole number from 0; PNML holds no other", grid, col,
+                    row);
+  return value;
+}
+
+std::string PlaceTitle(int p) { return "P" + IntToStr(p); }
+std::string TransitionTitle(int t) { return "T" + IntToStr(t); }
+
+void AddText(pugi::xml_node parent, const char* label, const std::string& text) {
+  parent.append_child(label).append_child("text").text().set(text.c_str());
+}
+
+}  // namespace
+
+NetSheet ParsePnml(std::string_view text) { return PnmlReader(text).Read(); }
+
+std::string NetSheetToPnml(const NetSheet& sheet) {
+  const int n = sheet.places, m = sheet.transitions;
+  // Everything is checked before the first element is written.
+  std::vector<std::int32_t> tokens;
+  for (int p = 1; p <= n; ++p)
+    tokens.push_back(ExportedCount(sheet.marking[static_cast<std::size_t>(p - 1)], NetGridId::Marking, p - 1, 1,
+                                   "initial marking, " + PlaceTitle(p)));
+  std::array<std::vector<std::vector<std::int32_t>>, 2> weights;
+  const std::array<const std::vector<std::vector<std::string>>*, 2> matrices = {&sheet.di, &sheet.dq};
+  for (std::size_t k = 0; k < 2; ++k)
+    for (int t = 1; t <= m; ++t) {
+      weights[k].emplace_back();
+      for (int p = 1; p <= n; ++p)
+        weights[k].back().push_back(ExportedCount((*matrices[k])[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)],
+                                                  k == 0 ? NetGridId::DI : NetGridId::DQ, p, t,
+                                                  std::string(k == 0 ? "DI" : "DQ") + ", " + TransitionTitle(t) + ", " +
+                                                      PlaceTitle(p)));
+    }
+  for (std::size_t row = 0; row < TableRows; ++row)
+    for (int t = 1; t <= m; ++t)
+      if (!XmlCanCarry(sheet.table[row][static_cast<std::size_t>(t - 1)]))
+        throw CellError(std::string("table of additional values, ") + TableRowCaptions[row] + ", " +
+                            TransitionTitle(t) + ": a character that XML cannot hold",
+                        NetGridId::Table, t, static_cast<int>(row) + 1);
+  for (const auto* names : {&sheet.placeNames, &sheet.transitionNames})
+    for (const std::string& name : *names)
+      if (!XmlCanCarry(name)) throw UserError("name " + Quoted(name) + ": a character that XML cannot hold");
+
+  pugi::xml_document doc;
+  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node root = doc.append_child("pnml");
+  root.append_attribute("xmlns") = PnmlNamespace;
+  pugi::xml_node net = root.append_child("net");
+  net.append_attribute("id") = "net1";
+  net.append_attribute("type") = PtNetType;
+  pugi::xml_node page = net.append_child("page");
+  page.append_attribute("id") = "page1";
+
+  for (int p = 1; p <= n; ++p) {
+    pugi::xml_node place = page.append_child("place");
+    place.append_attribute("id") = ("p" + IntToStr(p)).c_str();
+    if (!sheet.placeNames.empty() && !sheet.placeNames[static_cast<std::size_t>(p - 1)].empty())
+      AddText(place, "name", sheet.placeNames[static_cast<std::size_t>(p - 1)]);
+    if (tokens[static_cast<std::size_t>(p - 1)] != 0)
+      AddText(place, "initialMarking", IntToStr(tokens[static_cast<std::size_t>(p - 1)]));
+  }
+  for (int t = 1; t <= m; ++t) {
+    pugi::xml_node transition = page.append_child("transition");
+    transition.append_attribute("id") = ("t" + IntToStr(t)).c_str();
+    if (!sheet.transitionNames.empty() && !sheet.transitionNames[static_cast<std::size_t>(t - 1)].empty())
+      AddText(transition, "name", sheet.transitionNames[static_cast<std::size_t>(t - 1)]);
+    pugi::xml_node block = transition.append_child("toolspecific");
+    block.append_attribute("tool") = PnmlToolName;
+    block.append_attribute("version") = PnmlToolVersion;
+    for (std::size_t row = 0; row < TableRows; ++row) {
+      const std::string& text = sheet.table[row][static_cast<std::size_t>(t - 1)];
+      pugi::xml_node value = block.append_child(NetFileRowKeys[row]);
+      if (!text.empty()) value.text().set(text.c_str());
+    }
+  }
+  int arcs = 0;
+  for (int t = 1; t <= m; ++t)
+    for (int p = 1; p <= n; ++p)
+      for (std::size_t k = 0; k < 2; ++k) {
+        const std::int32_t weight = weights[k][static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)];
+        if (weight == 0) continue;
+        pugi::xml_node arc = page.append_child("arc");
+        const std::string place = "p" + IntToStr(p), transition = "t" + IntToStr(t);
+        arc.append_attribute("id") = ("a" + IntToStr(++arcs)).c_str();
+        arc.append_attribute("source") = (k == 0 ? place : transition).c_str();
+        arc.append_attribute("target") = (k == 0 ? transition : place).c_str();
+        AddText(arc, "inscription", IntToStr(weight));
+      }
+
+  std::ostringstream out;
+  doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace petrilab

@@ -1,0 +1,206 @@
+#include "net/pnml.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "net/load_net.h"
+#include "net/net_file.h"
+#include "platform/error.h"
+
+namespace petrilab {
+namespace {
+
+using Cells = std::vector<std::vector<std::string>>;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::filesystem::path kExamples = PETRILAB_EXAMPLES_DIR;
+
+// A net of another tool, written by hand: two pages (one nested), names,
+// graphics, a reference place, self-loops, weights and another tool's blocks.
+TEST(Pnml, AnotherToolsNetIsFlattenedInDocumentOrder) {
+  const NetSheet s = ParsePnml(ReadText(kExamples / "producer_consumer.pnml"));
+  EXPECT_EQ(s.places, 3);
+  EXPECT_EQ(s.transitions, 2);
+  EXPECT_EQ(s.marking, (std::vector<std::string>{"1", "0", "1"}));
+  // The self-loops (ready around produce, idle around consume) give a DI and
+  // a DQ entry each; the arc from the reference place counts for buffer.
+  EXPECT_EQ(s.di, (Cells{{"1", "0", "0"}, {"0", "3", "1"}}));
+  EXPECT_EQ(s.dq, (Cells{{"1", "2", "0"}, {"0", "0", "1"}}));
+  EXPECT_EQ(s.placeNames, (std::vector<std::string>{"готов", "буфер", ""}));
+  EXPECT_EQ(s.transitionNames, (std::vector<std::string>{"произвести", "потребить"}));
+  // Timed, each alone in its own conflict group, in no collision group.
+  const Cells table = {{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {"1", "1"}, {"1", "1"}};
+  for (std::size_t r = 0; r < TableRows; ++r) EXPECT_EQ(s.table[r], table[r]) << r;
+}
+
+// Every example that reads as a net file survives JSON -> PNML -> JSON
+// cell for cell, and a second export writes the same document.
+TEST(Pnml, EveryExampleRoundTrips) {
+  int tried = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".json") continue;
+    NetSheet sheet;
+    try {
+      sheet = ParseNetFile(ReadText(entry.path()));
+    } catch (const UserError&) {
+      continue;  // the examples of unreadable files
+    }
+    ++tried;
+    const std::string pnml = NetSheetToPnml(sheet);
+    const NetSheet back = ParsePnml(pnml);
+    EXPECT_EQ(NetSheetToJson(back), NetSheetToJson(sheet)) << entry.path();
+    EXPECT_TRUE(back == sheet) << entry.path();
+    EXPECT_EQ(NetSheetToPnml(back), pnml) << entry.path();
+  }
+  EXPECT_GE(tried, 10);
+}
+
+TEST(Pnml, NamesAndOddCellTextsRoundTrip) {
+  NetSheet sheet = SampleNetSheet();
+  sheet.placeNames.assign(11, "");
+  sheet.placeNames[0] = "очередь <1> & \"2\"";
+  sheet.transitionNames.assign(11, "");
+  sheet.transitionNames[10] = " t11 ";
+  sheet.table[5][0] = "  ";
+  sheet.table[6][1] = "a\r\nb\tc";
+  sheet.table[2][3] = "]]>";
+  EXPECT_TRUE(ParsePnml(NetSheetToPnml(sheet)) == sheet);
+}
+
+// pnml(...) is a document of one P/T net around the given elements.
+std::string Net(const std::string& elements) {
+  return "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
+         "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"pg\">\n" +
+         elements + "\n</page></net></pnml>";
+}
+
+const std::string kPlaceAndTransition = "<place id=\"p\"/><transition id=\"t\"/>";
+
+TEST(Pnml, PetrilabBlockIsReadBack) {
+  const NetSheet s = ParsePnml(Net(
+      "<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"1\">"
+      "<instant>1</instant><g>0,5</g><conflict_share/></toolspecific></transition>"));
+  const Cells table = {{"1"}, {""}, {""}, {""}, {""}, {""}, {"0,5"}};
+  for (std::size_t r = 0; r < TableRows; ++r) EXPECT_EQ(s.table[r], table[r]) << r;
+}
+
+TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
+  std::string places21;
+  for (int p = 1; p <= 21; ++p) places21 += "<place id=\"p" + std::to_string(p) + "\"/>";
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"<pnml><net id=\"n\">\n  <place id=\"p\"></net></pnml>", "line 2, column 19: malformed XML: Start-end tags mismatch"},
+      {"", "line 1, column 1: malformed XML: No document element found"},
+      {"<net/>", "line 1, column 1: expected a <pnml> document, got <net>"},
+      {"<pnml/>", "line 1, column 1: no <net> in the document"},
+      {"<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/symmetricnet\"/></pnml>",
+       "line 1, column 7: net type \"http://www.pnml.org/version-2009/grammar/symmetricnet\" is not a place/transition "
+       "net (http://www.pnml.org/version-2009/grammar/ptnet)"},
+      {"<pnml><net id=\"n\"/></pnml>",
+       "line 1, column 7: net type \"\" is not a place/transition net (http://www.pnml.org/version-2009/grammar/ptnet)"},
+      {"<pnml><net id=\"a\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"/><net id=\"b\"/></pnml>",
+       "line 1, column 74: a second <net>: petrilab opens one net at a time"},
+      {Net(""), "the net has 0 places and 0 transitions; it needs at least one of each"},
+      {Net("<place id=\"p\"/>"), "the net has 1 places and 0 transitions; it needs at least one of each"},
+      {Net(places21 + "<transition id=\"t\"/>"),
+       "the net has 21 places and 1 transitions; petrilab takes at most 20 places and 20 transitions"},
+      {Net("<place/><transition id=\"t\"/>"), "line 3, column 1: <place> without an id"},
+      {Net("<place id=\"x\"/><transition id=\"x\"/>"),
+       "line 3, column 16: id \"x\" is used twice (first by the <place> at line 3, column 1)"},
+      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"q\"/>"),
+       "line 3, column 36: arc \"a\": unknown target \"q\""},
+      {Net(kPlaceAndTransition + "<arc id=\"a\" target=\"t\"/>"), "line 3, column 36: arc \"a\" without a source"},
+      {Net("<place id=\"p\"/><place id=\"q\"/><transition id=\"t\"/><arc id=\"a\" source=\"p\" target=\"q\"/>"),
+       "line 3, column 51: arc \"a\": from a place to a place (\"p\" to \"q\")"},
+      {Net(kPlaceAndTransition + "<transition id=\"u\"/><arc id=\"a\" source=\"t\" target=\"u\"/>"),
+       "line 3, column 56: arc \"a\": from a transition to a transition (\"t\" to \"u\")"},
+      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"pg\" target=\"t\"/>"),
+       "line 3, column 36: arc \"a\": source \"pg\" is not a place or a transition"},
+      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"/><arc id=\"b\" source=\"p\" target=\"t\"/>"),
+       "line 3, column 71: arc \"b\": a second arc from \"p\" to \"t\" (the first is \"a\")"},
+      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription></arc>"),
+       "line 3, column 70: arc \"a\": inscription \"0\" is not a whole number from 1 to 2147483647"},
+      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>1.5</text></inscription></arc>"),
+       "line 3, column 70: arc \"a\": inscription \"1.5\" is not a whole number from 1 to 2147483647"},
+      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483648</text></inscription></arc>"),
+       "line 3, column 70: arc \"a\": inscription \"2147483648\" is not a whole number from 1 to 2147483647"},
+      {Net("<place id=\"p\"><initialMarking><text>-1</text></initialMarking></place><transition id=\"t\"/>"),
+       "line 3, column 15: place \"p\": initialMarking \"-1\" is not a whole number from 0 to 2147483647"},
+      {Net("<place id=\"p\"><initialMarking><text>99999999999999999999</text></initialMarking></place><transition id=\"t\"/>"),
+       "line 3, column 15: place \"p\": initialMarking \"99999999999999999999\" is not a whole number from 0 to 2147483647"},
+      {Net("<place id=\"p\"><initialMarking/></place><transition id=\"t\"/>"),
+       "line 3, column 15: place \"p\": <initialMarking> without <text>"},
+      {Net("<place id=\"p\"><name><text>a</text></name><name/></place><transition id=\"t\"/>"),
+       "line 3, column 42: place \"p\": a second <name>"},
+      {Net("<place id=\"p\"><name><text>\xff</text></name></place><transition id=\"t\"/>"),
+       "line 3, column 21: place \"p\": <name> is not UTF-8 text"},
+      {Net("<place id=\"p\"/><referencePlace id=\"r\" ref=\"s\"/><referencePlace id=\"s\" ref=\"r\"/><transition id=\"t\"/>"
+           "<arc id=\"a\" source=\"r\" target=\"t\"/>"),
+       "line 3, column 16: referencePlace \"r\": references run in a circle"},
+      {Net(kPlaceAndTransition + "<referencePlace id=\"r\" ref=\"t\"/><arc id=\"a\" source=\"r\" target=\"t\"/>"),
+       "line 3, column 36: referencePlace \"r\": ref \"t\" is not a place"},
+      {Net(kPlaceAndTransition + "<referenceTransition id=\"r\" ref=\"nowhere\"/><arc id=\"a\" source=\"p\" target=\"r\"/>"),
+       "line 3, column 36: referenceTransition \"r\": unknown ref \"nowhere\""},
+      {Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"2\"/></transition>"),
+       "line 3, column 35: transition \"t\": petrilab block of version \"2\", this petrilab reads \"1\""},
+      {Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"1\"><lamda>1</lamda>"
+           "</toolspecific></transition>"),
+       "line 3, column 77: transition \"t\": unknown <lamda> in the petrilab block"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParsePnml(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const UserError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+    }
+  }
+}
+
+TEST(Pnml, ExportNamesTheCellPnmlCannotHold) {
+  struct Case {
+    void (*change)(NetSheet&);
+    NetGridId grid;
+    int col, row;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](NetSheet& s) { s.marking[2] = "-1"; }, NetGridId::Marking, 2, 1,
+       "initial marking, P3: \"-1\" is not a whole number from 0; PNML holds no other"},
+      {[](NetSheet& s) { s.di[1][3] = ""; }, NetGridId::DI, 4, 2,
+       "DI, T2, P4: \"\" is not a whole number from 0; PNML holds no other"},
+      {[](NetSheet& s) { s.dq[10][0] = "x"; }, NetGridId::DQ, 1, 11,
+       "DQ, T11, P1: \"x\" is not a whole number from 0; PNML holds no other"},
+      {[](NetSheet& s) { s.table[5][6] = std::string("1\0", 2); }, NetGridId::Table, 7, 6,
+       "table of additional values, Лямда, T7: a character that XML cannot hold"},
+  };
+  for (const Case& c : cases) {
+    NetSheet sheet = SampleNetSheet();
+    c.change(sheet);
+    try {
+      NetSheetToPnml(sheet);
+      ADD_FAILURE() << "exported: " << c.message;
+    } catch (const CellError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(e.grid, c.grid) << c.message;
+      EXPECT_EQ(e.col, c.col) << c.message;
+      EXPECT_EQ(e.row, c.row) << c.message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace petrilab
