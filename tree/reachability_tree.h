@@ -47,6 +47,9 @@ public:
   void BuildReachabilityTree(const NetModel& net, ReachableSet& reachable);
 
   const std::vector<TreeNode>& TreeList() const { return treeList_; }
+  // Position in TreeList of the vertex that node i was fired from; the
+  // root's is 0, its own.
+  std::size_t ParentOf(std::size_t i) const { return parents_[i]; }
 
 private:
   // Sets VertexKind and ResultNumber of a new vertex (dead end, duplicate,
