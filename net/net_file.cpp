@@ -176,8 +176,13 @@ bool AsInt32(const json& value, std::int32_t& out) {
   return false;
 }
 
+// A marking or matrix cell: a 32-bit integer, or the text the cell held
+// (null for an empty one), which LoadNetModel converts with its own message.
 std::string IntegerCell(const json& value, const std::string& where) {
+  if (value.is_null()) return "";
+  if (value.is_string()) return value.get<std::string>();
   std::int32_t v = 0;
+  if (!value.is_number()) Fail(where, "expected a 32-bit integer, a text or null, got " + Shown(value));
   if (!AsInt32(value, v)) Fail(where, "expected a 32-bit integer, got " + Shown(value));
   return IntToStr(v);
 }
@@ -219,6 +224,35 @@ std::string TableCell(const json& value, const std::string& where) {
   Fail(where, "expected a text, a number or null, got " + Shown(value));
 }
 
+// place_names or transition_names: texts or null, one per place or
+// transition; a list without any name is no list.
+std::vector<std::string> Names(const json& root, const char* key, int length, const char* per) {
+  if (!root.contains(key)) return {};
+  const json& names = Array(root.at(key), key, length, per);
+  std::vector<std::string> out;
+  bool any = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const json& name = names[i];
+    if (!name.is_null() && !name.is_string()) Fail(Index(key, i), "expected a text or null, got " + Shown(name));
+    out.push_back(name.is_null() ? std::string() : name.get<std::string>());
+    any = any || !out.back().empty();
+  }
+  if (!any) out.clear();
+  return out;
+}
+
+// The optional "format" and "version" that a saved file starts with.
+void CheckFormat(const json& root) {
+  if (root.contains("format") && root.at("format") != NetFileFormat)
+    Fail("format", std::string("expected \"") + NetFileFormat + "\", got " + Shown(root.at("format")));
+  if (!root.contains("version")) return;
+  const json& version = root.at("version");
+  std::int32_t v = 0;
+  if (!AsInt32(version, v) || v < 1) Fail("version", "expected a whole number from 1, got " + Shown(version));
+  if (v > NetFileVersion)
+    Fail("version", "a file of version " + std::to_string(v) + "; this petrilab reads version " +
+                        std::to_string(NetFileVersion) + " and older");
+}
 // A cell text as JSON: an integer that reads back as the same text, null
 // for an empty cell, else the text itself.
 json CellValue(const std::string& text) {
@@ -231,10 +265,11 @@ json CellValue(const std::string& text) {
   return text;
 }
 
-std::string Line(const std::vector<std::string>& cells, bool integers) {
+std::string Line(const std::vector<std::string>& cells, bool names = false) {
   json row = json::array();
-  for (const std::string& c : cells) row.push_back(integers ? json(StrToInt(c)) : CellValue(c));
-  std::string text = row.dump();
+  for (const std::string& c : cells) row.push_back(names ? json(c) : CellValue(c));
+  // A sheet's texts are UTF-8; replacing is only a guard against a stray byte.
+  std::string text = row.dump(-1, ' ', false, json::error_handler_t::replace);
   // One blank after each comma between entries, for people reading the file.
   std::string spaced;
   bool inString = false, escaped = false;
@@ -280,12 +315,13 @@ NetSheet ParseNetFile(std::string_view text) {
   for (const char* key : NetFileRowKeys)
     if (!root.contains(key)) throw UserError(std::string("missing key \"") + key + "\"");
   for (const auto& [key, value] : root.items()) {
-    bool known = false;
+    bool known = key == "format" || key == "version" || key == "place_names" || key == "transition_names";
     for (const char* k : kShapeKeys) known = known || key == k;
     for (const char* k : NetFileRowKeys) known = known || key == k;
     if (!known) throw UserError("unknown key \"" + key + "\"");
   }
 
+  CheckFormat(root);
   NetSheet sheet;
   sheet.places = Count(root, "places", MaxPlaces);
   sheet.transitions = Count(root, "transitions", MaxTransitions);
@@ -299,6 +335,8 @@ NetSheet ParseNetFile(std::string_view text) {
     const json& row = Array(root.at(key), key, sheet.transitions, "transition");
     for (std::size_t t = 0; t < row.size(); ++t) sheet.table[r].push_back(TableCell(row[t], Index(key, t)));
   }
+  sheet.placeNames = Names(root, "place_names", sheet.places, "place");
+  sheet.transitionNames = Names(root, "transition_names", sheet.transitions, "transition");
   return sheet;
 }
 
@@ -326,19 +364,24 @@ std::string ReadNetFileText(const std::string& path) {
 
 std::string NetSheetToJson(const NetSheet& sheet) {
   std::string out = "{\n";
+  out += std::string("  \"format\": \"") + NetFileFormat + "\",\n";
+  out += "  \"version\": " + std::to_string(NetFileVersion) + ",\n";
   out += "  \"places\": " + std::to_string(sheet.places) + ",\n";
   out += "  \"transitions\": " + std::to_string(sheet.transitions) + ",\n";
-  out += "  \"initial_marking\": " + Line(sheet.marking, true) + ",\n";
+  out += "  \"initial_marking\": " + Line(sheet.marking) + ",\n";
   for (const char* key : {"DI", "DQ"}) {
     const auto& rows = key[1] == 'I' ? sheet.di : sheet.dq;
     out += std::string("  \"") + key + "\": [\n";
     for (std::size_t t = 0; t < rows.size(); ++t)
-      out += "    " + Line(rows[t], true) + (t + 1 < rows.size() ? ",\n" : "\n");
+      out += "    " + Line(rows[t]) + (t + 1 < rows.size() ? ",\n" : "\n");
     out += "  ],\n";
   }
-  for (std::size_t r = 0; r < NetFileRowKeys.size(); ++r)
-    out += std::string("  \"") + NetFileRowKeys[r] + "\": " + Line(sheet.table[r], false) +
-           (r + 1 < NetFileRowKeys.size() ? ",\n" : "\n");
+  std::vector<std::pair<std::string, std::string>> tail;
+  for (std::size_t r = 0; r < NetFileRowKeys.size(); ++r) tail.emplace_back(NetFileRowKeys[r], Line(sheet.table[r]));
+  if (!sheet.placeNames.empty()) tail.emplace_back("place_names", Line(sheet.placeNames, true));
+  if (!sheet.transitionNames.empty()) tail.emplace_back("transition_names", Line(sheet.transitionNames, true));
+  for (std::size_t k = 0; k < tail.size(); ++k)
+    out += "  \"" + tail[k].first + "\": " + tail[k].second + (k + 1 < tail.size() ? ",\n" : "\n");
   out += "}\n";
   return out;
 }

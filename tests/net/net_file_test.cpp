@@ -63,6 +63,26 @@ std::string With(const std::string& from, const std::string& to) {
   return text.replace(at, from.size(), to);
 }
 
+// A net saved half entered opens again exactly as it was typed: every cell
+// keeps its text, whether it converts or not.
+TEST(NetFile, EveryCellTextIsKept) {
+  NetSheet sheet = ParseNetFile(kPingPong);
+  sheet.marking = {"", "x"};
+  sheet.di = {{"-1", "007"}, {"+2", "3000000000"}};
+  sheet.dq = {{"1 ", "0,5"}, {"\"q\"", ""}};
+  sheet.placeNames = {"очередь", ""};
+  const std::string text = NetSheetToJson(sheet);
+  EXPECT_TRUE(ParseNetFile(text) == sheet) << text;
+  EXPECT_EQ(text.rfind("{\n  \"format\": \"petrilab-net\",\n  \"version\": 1,\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\"initial_marking\": [null, \"x\"],\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[-1, \"007\"]"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"place_names\": [\"очередь\", \"\"]\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("transition_names"), std::string::npos) << text;
+  // A file of today, without format and version, and one that names no
+  // place at all, read as before.
+  EXPECT_TRUE(ParseNetFile(With("\"places\"", "\"place_names\": [null, \"\"], \"places\"")) == ParseNetFile(kPingPong));
+}
+
 TEST(NetFile, TableNumbersOutside32BitsStayTheirText) {
   const NetSheet s = ParseNetFile(With("[20000, 0.5]", "[3000000000, -3000000000]"));
   EXPECT_EQ(s.table[5], (std::vector<std::string>{"3000000000", "-3000000000"}));
@@ -87,11 +107,19 @@ TEST(NetFile, RefusedWithWhereAndWhat) {
       {With("[1, 0]", "[1, 0.5]"), "initial_marking[2]: expected a 32-bit integer, got 0.5"},
       {With("[[1, 0], [0, 1]]", "[[1, 0]]"), "DI: expected 2 entries (one per transition), got 1"},
       {With("[[1, 0], [0, 1]]", "[[1, 0], [0]]"), "DI[2]: expected 2 entries (one per place), got 1"},
-      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, \"x\"]]"), "DQ[2][2]: expected a 32-bit integer, got \"x\""},
+      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, true]]"), "DQ[2][2]: expected a 32-bit integer, a text or null, got true"},
       {With("[[0, 1], [1, 0]]", "[[0, 1], [1, 4294967296]]"), "DQ[2][2]: expected a 32-bit integer, got 4294967296"},
       {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": 3"), "DQ: expected an array, got 3"},
       {With("[0, 0]", "[0]"), "instant: expected 2 entries (one per transition), got 1"},
       {With("[20000, 0.5]", "[20000, true]"), "lambda[2]: expected a text, a number or null, got true"},
+      {With("\"places\"", "\"format\": \"petri-net\", \"places\""), "format: expected \"petrilab-net\", got \"petri-net\""},
+      {With("\"places\"", "\"version\": 2, \"places\""),
+       "version: a file of version 2; this petrilab reads version 1 and older"},
+      {With("\"places\"", "\"version\": \"1\", \"places\""), "version: expected a whole number from 1, got \"1\""},
+      {With("\"places\"", "\"place_names\": [\"a\"], \"places\""),
+       "place_names: expected 2 entries (one per place), got 1"},
+      {With("\"places\"", "\"transition_names\": [\"a\", 7], \"places\""),
+       "transition_names[2]: expected a text or null, got 7"},
       {With("[20000, 0.5]", "[20000, 1e400]"), "at line 7, column 20, \"lambda\": number overflow parsing '1e400'"},
       {With("\"transitions\": 2", "\"transitions\": 2, \"places\": 3"),
        "at line 1, column 33: duplicate key \"places\" (first at line 1, column 2)"},
