@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "net/net_file.h"
+#include "net/net_io.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/string_grid.h"
@@ -70,16 +71,10 @@ CommandOutput Failure(const std::string& message) {
 
 NetSheet ReadNetSheet(const std::string& path) {
   if (path.empty()) return SampleNetSheet();
-  std::string text;
   try {
-    text = ReadNetFileText(path);
+    return ReadNetFile(path);
   } catch (const UserError& e) {
     throw NetFileError(e.what());
-  }
-  try {
-    return ParseNetFile(text);
-  } catch (const UserError& e) {
-    throw NetFileError(path + ": " + e.what());
   }
 }
 

@@ -1,9 +1,13 @@
 // petrilab-cli: a whole study without the windows.
 //
-//   petrilab-cli tree     [--net FILE] [--format text|csv|json]
+//   petrilab-cli tree     [--net FILE] [--format text|csv|json|dot]
 //   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--seed N | --state U]
 //                         [--max-firings N] [--quiet] [--format text|csv|json]
 //   petrilab-cli sample
+//   petrilab-cli convert IN OUT
+//
+// A net file is JSON, or PNML when its name ends in .pnml; convert writes
+// OUT as its extension says (.json or .pnml).
 //
 // Exit status: 0 done; 1 the study failed (the message the window would
 // show: on stdout as {"error": ...} with --format json, on stderr
@@ -14,6 +18,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -31,6 +36,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/file_commands.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "sim/generators.h"
@@ -45,9 +51,12 @@ constexpr int ExitStudyFailed = 1;
 constexpr int ExitBadUsage = 2;
 constexpr int ExitInterrupted = 130;
 
-enum class Format { Text, Csv, Json };
+enum class Format { Text, Csv, Json, Dot };
 
 const std::map<std::string, Format> kFormats = {{"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
+// The tree alone can also be drawn: a Graphviz digraph.
+const std::map<std::string, Format> kTreeFormats = {
+    {"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}, {"dot", Format::Dot}};
 
 // The names of a command's formats, "{text,csv,json}", for its messages.
 std::string FormatNames(const std::map<std::string, Format>& formats) {
@@ -77,6 +86,9 @@ int Print(const CommandOutput& out, Format format) {
       break;
     case Format::Json:
       WriteJson(std::cout, out.json);
+      break;
+    case Format::Dot:
+      assert(false && "the tree's digraph is drawn before any report");
       break;
   }
   if (!Flushed()) return ExitStudyFailed;
@@ -195,7 +207,7 @@ class ProgressLine {
 
 void AddNetAndFormat(CLI::App* command, std::string& net, Format& format,
                      const std::map<std::string, Format>& formats = kFormats) {
-  command->add_option("--net", net, "net file (JSON); without it the built-in sample net")
+  command->add_option("--net", net, "net file (JSON, or PNML named *.pnml); without it the built-in sample net")
       ->check(CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE"));
   const std::string names = FormatNames(formats);
   // The name becomes the enum here, once; a name not in the map is bad usage.
@@ -220,7 +232,7 @@ int main(int argc, char** argv) {
   Format format = Format::Text;
 
   CLI::App* tree = app.add_subcommand("tree", "print the coverability tree table");
-  AddNetAndFormat(tree, net, format);
+  AddNetAndFormat(tree, net, format, kTreeFormats);
 
   SimulateSettings settings;
   std::string seed;
@@ -243,6 +255,11 @@ int main(int argc, char** argv) {
 
   app.add_subcommand("sample", "print the built-in sample net as a net file");
 
+  std::string convertIn, convertOut;
+  CLI::App* convert = app.add_subcommand("convert", "write the net of IN as OUT, JSON or PNML by extension");
+  convert->add_option("IN", convertIn, "net file to read (.json or .pnml)")->required();
+  convert->add_option("OUT", convertOut, "net file to write (.json or .pnml)")->required();
+
   try {
     app.parse(argc, argv);
     if (stateOption->count() != 0) settings.uniformState = ParseState(state);
@@ -258,7 +275,9 @@ int main(int argc, char** argv) {
       std::cout << SampleCommand();
       return Flushed() ? 0 : ExitStudyFailed;
     }
+    if (app.got_subcommand("convert")) return ConvertCommand(convertIn, convertOut, std::cerr);
     const NetSheet sheet = ReadNetSheet(net);
+    if (format == Format::Dot) return TreeDotCommand(sheet, std::cout, std::cerr);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
     if (stateOption->count() == 0)
       settings.uniformState = seedOption->count() != 0 ? SeedFromInteger(seedValue) : ClockSeed();

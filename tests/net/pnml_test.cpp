@@ -26,17 +26,18 @@ std::string ReadText(const std::filesystem::path& path) {
 const std::filesystem::path kExamples = PETRILAB_EXAMPLES_DIR;
 
 // A net of another tool, written by hand: two pages (one nested), names,
-// graphics, a reference place, self-loops, weights and another tool's blocks.
+// graphics, reference places (one through another), self-loops, weights and
+// another tool's blocks.
 TEST(Pnml, AnotherToolsNetIsFlattenedInDocumentOrder) {
   const NetSheet s = ParsePnml(ReadText(kExamples / "producer_consumer.pnml"));
-  EXPECT_EQ(s.places, 3);
+  EXPECT_EQ(s.places, 4);
   EXPECT_EQ(s.transitions, 2);
-  EXPECT_EQ(s.marking, (std::vector<std::string>{"1", "0", "1"}));
+  EXPECT_EQ(s.marking, (std::vector<std::string>{"1", "0", "6", "1"}));
   // The self-loops (ready around produce, idle around consume) give a DI and
-  // a DQ entry each; the arc from the reference place counts for buffer.
-  EXPECT_EQ(s.di, (Cells{{"1", "0", "0"}, {"0", "3", "1"}}));
-  EXPECT_EQ(s.dq, (Cells{{"1", "2", "0"}, {"0", "0", "1"}}));
-  EXPECT_EQ(s.placeNames, (std::vector<std::string>{"готов", "буфер", ""}));
+  // a DQ entry each; the arcs of the reference places count for buffer and free.
+  EXPECT_EQ(s.di, (Cells{{"1", "0", "2", "0"}, {"0", "3", "0", "1"}}));
+  EXPECT_EQ(s.dq, (Cells{{"1", "2", "0", "0"}, {"0", "0", "3", "1"}}));
+  EXPECT_EQ(s.placeNames, (std::vector<std::string>{"готов", "буфер", "свободно", ""}));
   EXPECT_EQ(s.transitionNames, (std::vector<std::string>{"произвести", "потребить"}));
   // Timed, each alone in its own conflict group, in no collision group.
   const Cells table = {{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {"1", "1"}, {"1", "1"}};

@@ -1,0 +1,53 @@
+# Net files of either kind: convert, PNML nets studied like any other, the
+# tree as a Graphviz digraph.
+
+# petrilab_cli_convert(<case> IN <file> GOLDEN <file> [BACK <file>])
+function(petrilab_cli_convert name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "IN;GOLDEN;BACK" "")
+  get_filename_component(extension "${arg_GOLDEN}" LAST_EXT)
+  set(back "")
+  if(arg_BACK)
+    set(back "-DBACK=${arg_BACK}")
+  endif()
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND}
+      -DCLI=$<TARGET_FILE:petrilab-cli> -DWORKDIR=${PROJECT_SOURCE_DIR} -DINPUT=${arg_IN}
+      -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/${name}${extension} -DGOLDEN=${PETRILAB_GOLDEN_DIR}/${arg_GOLDEN} ${back}
+      -P ${CMAKE_CURRENT_LIST_DIR}/run_convert.cmake)
+endfunction()
+
+set(pnml examples/producer_consumer.pnml)
+
+# The sample there and back: the PNML document, then the same net file.
+petrilab_cli_convert(convert_sample_to_pnml IN ${sample} GOLDEN convert_sample.pnml BACK ${sample})
+# Another tool's net as a petrilab net file, names kept.
+petrilab_cli_convert(convert_pnml_to_json IN ${pnml} GOLDEN convert_producer_consumer.json)
+
+petrilab_cli_golden(tree_pnml 0 ARGS tree --net ${pnml})
+petrilab_cli_golden(simulate_pnml_json 0 ARGS simulate --net ${pnml} --time 100 --state 0.5 --format json)
+petrilab_cli_golden(tree_sample_dot 0 ARGS tree --format dot)
+petrilab_cli_golden(tree_pnml_dot 0 ARGS tree --net ${pnml} --format dot)
+# A tree that breaks a limit: the vertices built, then the message.
+petrilab_cli_golden(tree_over_100_vertices_dot 1 ARGS tree --net ${errors}/tree_over_100_vertices.json --format dot)
+
+# A half-entered net reads, and fails where the window would; PNML cannot
+# hold its empty cell.
+petrilab_cli_golden(tree_half_entered 1 ARGS tree --net ${errors}/half_entered.json)
+petrilab_cli_golden(convert_half_entered_to_pnml 2
+  ARGS convert ${errors}/half_entered.json ${CMAKE_CURRENT_BINARY_DIR}/half_entered.pnml)
+# Both fail before anything is written.
+petrilab_cli_golden(convert_unknown_kind 2 ARGS convert ${sample} sample.txt)
+petrilab_cli_golden(convert_missing_input 2 ARGS convert examples/no_such_net.pnml ${CMAKE_CURRENT_BINARY_DIR}/x.json)
+petrilab_cli_golden(convert_unwritable 1 ARGS convert ${sample} no/such/dir/x.pnml)
+petrilab_cli_golden(usage_convert_one_file 2 ARGS convert ${sample})
+petrilab_cli_golden(usage_simulate_dot 2 ARGS simulate --format dot)
+petrilab_cli_golden(file_pnml_places_over_20 2 ARGS tree --net ${errors}/places_over_20.pnml)
+petrilab_cli_golden(file_pnml_arc_between_places 2 ARGS simulate --net ${errors}/arc_between_places.pnml --state 0.5)
+petrilab_cli_golden(file_pnml_malformed 2 ARGS convert ${errors}/malformed.pnml ${CMAKE_CURRENT_BINARY_DIR}/m.json)
+
+# Graphviz itself reads the digraph.
+find_program(PETRILAB_DOT dot)
+if(PETRILAB_DOT)
+  add_test(NAME cli.tree_dot_renders
+    COMMAND sh -c [["$1" tree --format dot | "$2" -Tsvg > /dev/null]] sh $<TARGET_FILE:petrilab-cli> ${PETRILAB_DOT})
+endif()
