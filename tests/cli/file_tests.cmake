@@ -1,7 +1,8 @@
 # Net files of either kind: convert, PNML nets studied like any other, the
 # tree as a Graphviz digraph.
 
-# petrilab_cli_convert(<case> IN <file> GOLDEN <file> [BACK <file>])
+# petrilab_cli_convert(<case> IN <file> GOLDEN <file> [BACK <file>]); the
+# files relative to the source directory.
 function(petrilab_cli_convert name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "IN;GOLDEN;BACK" "")
   get_filename_component(extension "${arg_GOLDEN}" LAST_EXT)
@@ -12,16 +13,16 @@ function(petrilab_cli_convert name)
   add_test(NAME cli.${name}
     COMMAND ${CMAKE_COMMAND}
       -DCLI=$<TARGET_FILE:petrilab-cli> -DWORKDIR=${PROJECT_SOURCE_DIR} -DINPUT=${arg_IN}
-      -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/${name}${extension} -DGOLDEN=${PETRILAB_GOLDEN_DIR}/${arg_GOLDEN} ${back}
+      -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/${name}${extension} -DGOLDEN=${PROJECT_SOURCE_DIR}/${arg_GOLDEN} ${back}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_convert.cmake)
 endfunction()
 
 set(pnml examples/producer_consumer.pnml)
 
-# The sample there and back: the PNML document, then the same net file.
-petrilab_cli_convert(convert_sample_to_pnml IN ${sample} GOLDEN convert_sample.pnml BACK ${sample})
+# The sample there and back: examples/sample.pnml, then the same net file.
+petrilab_cli_convert(convert_sample_to_pnml IN ${sample} GOLDEN examples/sample.pnml BACK ${sample})
 # Another tool's net as a petrilab net file, names kept.
-petrilab_cli_convert(convert_pnml_to_json IN ${pnml} GOLDEN convert_producer_consumer.json)
+petrilab_cli_convert(convert_pnml_to_json IN ${pnml} GOLDEN tests/cli/golden/convert_producer_consumer.json)
 
 petrilab_cli_golden(tree_pnml 0 ARGS tree --net ${pnml})
 petrilab_cli_golden(simulate_pnml_json 0 ARGS simulate --net ${pnml} --time 100 --state 0.5 --format json)
