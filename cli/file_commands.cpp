@@ -5,7 +5,7 @@
 #include "net/load_net.h"
 #include "net/net_io.h"
 #include "platform/error.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 #include "tree/tree_dot.h"
 
 namespace petrilab::cli {
@@ -14,18 +14,6 @@ namespace {
 
 constexpr int ExitStudyFailed = 1;
 constexpr int ExitBadInput = 2;
-
-// The net as "Закрепить Параметры" loads it from the sheet's cells.
-NetModel LoadSheet(const NetSheet& sheet) {
-  StringGrid marking(sheet.places, 2, 0, 1), table(sheet.transitions + 1, TableRows + 1, 1, 1),
-      di(sheet.places + 1, sheet.transitions + 1, 1, 1), dq(sheet.places + 1, sheet.transitions + 1, 1, 1);
-  WriteSheetToGrids(sheet, marking, table, di, dq);
-  NetModel net;
-  net.PlaceCount = sheet.places;
-  net.TransitionCount = sheet.transitions;
-  LoadNetModel({marking, table, di, dq}, net);
-  return net;
-}
 
 }  // namespace
 
@@ -54,31 +42,28 @@ int ConvertCommand(const std::string& in, const std::string& out, std::ostream& 
 }
 
 int TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err) {
-  NetModel net;
+  Study study(0);
   try {
-    net = LoadSheet(sheet);
+    study.LoadSheet(sheet);
   } catch (const UserError& e) {
     err << e.what() << '\n';
     return ExitStudyFailed;
   }
-  ReachabilityTree tree;
-  ReachableSet reachable;
-  int status = 0;
   std::string message;
   try {
-    tree.BuildReachabilityTree(net, reachable);
+    study.BuildTree();
   } catch (const UserError& e) {
     message = e.what();
-    status = ExitStudyFailed;
   }
-  out << TreeToDot(net, tree);
+  out << TreeToDot(study.Net, study.Tree);
   out.flush();
   if (!out) {
     err << "petrilab-cli: cannot write to standard output\n";
     return ExitStudyFailed;
   }
-  if (status != 0) err << message << '\n';
-  return status;
+  if (message.empty()) return 0;
+  err << message << '\n';
+  return ExitStudyFailed;
 }
 
 }  // namespace petrilab::cli
