@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "net/load_net.h"
 #include "net/net_file.h"
@@ -48,6 +49,7 @@ TEST(Pnml, AnotherToolsNetIsFlattenedInDocumentOrder) {
 // cell for cell, and a second export writes the same document.
 TEST(Pnml, EveryExampleRoundTrips) {
   int tried = 0;
+  std::vector<std::string> refused;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(kExamples)) {
     if (entry.path().extension() != ".json") continue;
     NetSheet sheet;
@@ -56,14 +58,22 @@ TEST(Pnml, EveryExampleRoundTrips) {
     } catch (const UserError&) {
       continue;  // the examples of unreadable files
     }
+    std::string pnml;
+    try {
+      pnml = NetSheetToPnml(sheet);
+    } catch (const UserError&) {
+      refused.push_back(entry.path().filename().string());  // a cell PNML cannot hold
+      continue;
+    }
     ++tried;
-    const std::string pnml = NetSheetToPnml(sheet);
     const NetSheet back = ParsePnml(pnml);
     EXPECT_EQ(NetSheetToJson(back), NetSheetToJson(sheet)) << entry.path();
     EXPECT_TRUE(back == sheet) << entry.path();
     EXPECT_EQ(NetSheetToPnml(back), pnml) << entry.path();
   }
   EXPECT_GE(tried, 10);
+  // Only the half-entered net: its empty DI cell is not a PNML inscription.
+  EXPECT_EQ(refused, std::vector<std::string>{"half_entered.json"});
 }
 
 TEST(Pnml, NamesAndOddCellTextsRoundTrip) {
