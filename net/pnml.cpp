@@ -415,7 +415,7 @@ private:
 };
 
 // A marking or matrix cell as a PNML count.
-std::int32_t ExportedCount(const std::string& text, NetGridId grid, int col, int row, const std::string& where) {
+std::int32_t ExportedCount(const std::string& text, NetGridId grid, int col, int row) {
   std::int32_t value = 0;
   try {
     value = StrToInt(text);
@@ -423,13 +423,9 @@ std::int32_t ExportedCount(const std::string& text, NetGridId grid, int col, int
     value = -1;
   }
   if (value < 0)
-    throw CellError(where + ": " + Quoted(text) + " is not a whole number from 0; PNML holds no other", grid, col,
-                    row);
+    throw CellError(grid, col, row, Quoted(text) + " is not a whole number from 0; PNML holds no other");
   return value;
 }
-
-std::string PlaceTitle(int p) { return "P" + IntToStr(p); }
-std::string TransitionTitle(int t) { return "T" + IntToStr(t); }
 
 void AddText(pugi::xml_node parent, const char* label, const std::string& text) {
   parent.append_child(label).append_child("text").text().set(text.c_str());
@@ -444,8 +440,7 @@ std::string NetSheetToPnml(const NetSheet& sheet) {
   // Everything is checked before the first element is written.
   std::vector<std::int32_t> tokens;
   for (int p = 1; p <= n; ++p)
-    tokens.push_back(ExportedCount(sheet.marking[static_cast<std::size_t>(p - 1)], NetGridId::Marking, p - 1, 1,
-                                   "initial marking, " + PlaceTitle(p)));
+    tokens.push_back(ExportedCount(sheet.marking[static_cast<std::size_t>(p - 1)], NetGridId::Marking, p - 1, 1));
   std::array<std::vector<std::vector<std::int32_t>>, 2> weights;
   const std::array<const std::vector<std::vector<std::string>>*, 2> matrices = {&sheet.di, &sheet.dq};
   for (std::size_t k = 0; k < 2; ++k)
@@ -453,16 +448,12 @@ std::string NetSheetToPnml(const NetSheet& sheet) {
       weights[k].emplace_back();
       for (int p = 1; p <= n; ++p)
         weights[k].back().push_back(ExportedCount((*matrices[k])[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)],
-                                                  k == 0 ? NetGridId::DI : NetGridId::DQ, p, t,
-                                                  std::string(k == 0 ? "DI" : "DQ") + ", " + TransitionTitle(t) + ", " +
-                                                      PlaceTitle(p)));
+                                                  k == 0 ? NetGridId::DI : NetGridId::DQ, p, t));
     }
   for (std::size_t row = 0; row < TableRows; ++row)
     for (int t = 1; t <= m; ++t)
       if (!XmlCanCarry(sheet.table[row][static_cast<std::size_t>(t - 1)]))
-        throw CellError(std::string("table of additional values, ") + TableRowCaptions[row] + ", " +
-                            TransitionTitle(t) + ": a character that XML cannot hold",
-                        NetGridId::Table, t, static_cast<int>(row) + 1);
+        throw CellError(NetGridId::Table, t, static_cast<int>(row) + 1, "a character that XML cannot hold");
   for (const auto* names : {&sheet.placeNames, &sheet.transitionNames})
     for (const std::string& name : *names)
       if (!XmlCanCarry(name)) throw UserError("name " + Quoted(name) + ": a character that XML cannot hold");

@@ -190,13 +190,13 @@ TEST(Pnml, ExportNamesTheCellPnmlCannotHold) {
   };
   const Case cases[] = {
       {[](NetSheet& s) { s.marking[2] = "-1"; }, NetGridId::Marking, 2, 1,
-       "initial marking, P3: \"-1\" is not a whole number from 0; PNML holds no other"},
+       "Начальная маркировка, P3: \"-1\" is not a whole number from 0; PNML holds no other"},
       {[](NetSheet& s) { s.di[1][3] = ""; }, NetGridId::DI, 4, 2,
-       "DI, T2, P4: \"\" is not a whole number from 0; PNML holds no other"},
+       "Матрица DI, T2, P4: \"\" is not a whole number from 0; PNML holds no other"},
       {[](NetSheet& s) { s.dq[10][0] = "x"; }, NetGridId::DQ, 1, 11,
-       "DQ, T11, P1: \"x\" is not a whole number from 0; PNML holds no other"},
+       "Матрица DQ, T11, P1: \"x\" is not a whole number from 0; PNML holds no other"},
       {[](NetSheet& s) { s.table[5][6] = std::string("1\0", 2); }, NetGridId::Table, 7, 6,
-       "table of additional values, Лямда, T7: a character that XML cannot hold"},
+       "Таблица дополнительных значений, T7, «Лямда»: a character that XML cannot hold"},
   };
   for (const Case& c : cases) {
     NetSheet sheet = SampleNetSheet();
