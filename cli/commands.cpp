@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "graph/markov_run.h"
 #include "net/net_file.h"
 #include "net/net_io.h"
 #include "platform/convert.h"
@@ -149,6 +150,7 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     out.report.push_back(TableSection("Число шагов в маркировках", stepRows));
     out.report.push_back(LineSection("Время (подсчитанное)", computedTime));
     out.report.push_back(TableSection("Вероятности", probabilities));
+    out.graph = MakeMarkovRun(study.Reachable.LastMarkingIndex, study.Run.Result(), study.Net, study.Reachable);
     return out;
   } catch (const UserError& e) {
     return Failure(e.what());

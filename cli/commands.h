@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/table_output.h"
+#include "graph/markov_graph.h"
 #include "net/net_sheet.h"
 
 namespace petrilab::cli {
@@ -32,6 +33,8 @@ struct CommandOutput {
   Report report;
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   std::optional<std::string> error;
+  // What the Markov graph of a finished run is drawn from.
+  std::optional<MarkovRun> graph;
 };
 
 // The tree table of the net: seven columns, the window's cell texts.

@@ -3,6 +3,7 @@
 //   petrilab-cli tree     [--net FILE] [--format text|csv|json|dot]
 //   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--seed N | --state U]
 //                         [--max-firings N] [--quiet] [--format text|csv|json]
+//                         [--graph FILE.dot|FILE.svg]
 //   petrilab-cli sample
 //   petrilab-cli convert IN OUT
 //
@@ -26,17 +27,20 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/file_commands.h"
+#include "graph/markov_graph.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "sim/generators.h"
@@ -73,6 +77,27 @@ bool Flushed() {
   std::cout.flush();
   if (std::cout) return true;
   std::cerr << "petrilab-cli: cannot write to standard output\n";
+  return false;
+}
+
+// The extension of a --graph file decides what is written: a Graphviz
+// digraph (.dot) or its drawing (.svg).
+std::string CheckGraphFile(const std::string& path) {
+  const auto ends = [&](std::string_view ext) {
+    return path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0;
+  };
+  return ends(".dot") || ends(".svg") ? "" : "'" + path + "' does not end in .dot or .svg";
+}
+
+// The Markov graph of a finished run into path; false, with a message, when
+// the file cannot be written.
+bool WriteGraph(const std::string& path, const MarkovRun& run) {
+  const bool svg = path.compare(path.size() - 4, 4, ".svg") == 0;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << (svg ? MarkovGraphToSvg(run) : MarkovGraphToDot(run));
+  file.close();
+  if (file) return true;
+  std::cerr << "petrilab-cli: cannot write " << path << '\n';
   return false;
 }
 
@@ -252,6 +277,9 @@ int main(int argc, char** argv) {
   simulate->add_option("--max-firings", settings.maxFirings, "stop the run with a message after N accepted firings")
       ->check(CLI::Range(std::int64_t{1}, INT64_MAX));
   simulate->add_flag("--quiet", quiet, "no progress line on the terminal");
+  std::string graph;
+  simulate->add_option("--graph", graph, "also write the Markov graph of the run (FILE.dot or FILE.svg)")
+      ->check(CLI::Validator(CheckGraphFile, "FILE"));
 
   app.add_subcommand("sample", "print the built-in sample net as a net file");
 
@@ -294,6 +322,7 @@ int main(int argc, char** argv) {
       std::cerr << *out.error << '\n';
       return ExitInterrupted;
     }
+    if (!graph.empty() && out.graph && !WriteGraph(graph, *out.graph)) return ExitStudyFailed;
     return Print(out, format);
   } catch (const NetFileError& e) {
     std::cerr << e.what() << '\n';

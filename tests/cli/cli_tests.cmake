@@ -101,6 +101,23 @@ petrilab_cli_golden(file_duplicate_key 2 ARGS tree --net ${errors}/duplicate_key
 petrilab_cli_golden(file_number_overflow 2 ARGS simulate --net ${errors}/number_overflow.json)
 petrilab_cli_golden(file_not_regular 2 ARGS tree --net /dev/zero)
 
+# --graph: the Markov graph of the run beside the tables, as a digraph (the
+# sample's 16 markings and the counts of the run above) or as its drawing.
+add_test(NAME cli.simulate_graph_dot
+  COMMAND sh -c [[
+    "$1" simulate --state 0.5 --graph graph.dot > tables.txt || exit 1
+    diff -u "$2/simulate_sample_text.out" tables.txt && diff -u "$2/simulate_sample_graph.dot" graph.dot
+  ]] sh $<TARGET_FILE:petrilab-cli> ${PETRILAB_GOLDEN_DIR}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_test(NAME cli.simulate_graph_svg
+  COMMAND sh -c [[
+    "$1" simulate --time 100 --state 0.5 --graph graph.svg > /dev/null || exit 1
+    grep -q '<svg' graph.svg && grep -q '>M15<' graph.svg
+  ]] sh $<TARGET_FILE:petrilab-cli>
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+petrilab_cli_golden(usage_graph_extension 2 ARGS simulate --graph graph.png)
+petrilab_cli_golden(simulate_graph_not_written 1 ARGS simulate --state 0.5 --graph /nonexistent/graph.dot)
+
 # Output that cannot be written is a failure, not a finished study.
 add_test(NAME cli.output_not_written
   COMMAND sh -c "\"$1\" sample > /dev/full; test $? -eq 1" sh $<TARGET_FILE:petrilab-cli>)
