@@ -11,6 +11,7 @@ Application::Application(double uniformState)
       Form1(study),
       Form2(study),
       Form4(study, Form1.StringGrid2),
+      Form5(study),
       Form8(Form4.Edit1, study.Run, study.Net, study.Reachable) {
   assert(uniformState >= 0 && uniformState < 1);
   Form1.Connect(Form2, Form4, Form5);

@@ -87,6 +87,8 @@ void ParameterForm::LoadNet() {
     throw;
   }
   SelectedCell.reset();
+  // Not yet connected while the window is created.
+  if (picture_ != nullptr) picture_->NetLoaded();
 }
 
 void ParameterForm::ShowBadCell(const CellError& error) {

@@ -13,7 +13,7 @@ namespace petrilab {
 
 class TreeForm;
 class SimulationForm;
-struct PictureForm;
+class PictureForm;
 
 // A cell that a failed load asks the window to select.
 struct CellSelection {
