@@ -32,16 +32,15 @@ public:
 
   ParameterWindow& Form1() { return *form1_; }
   TreeWindow& Form2() { return *form2_; }
+  SimulationWindow& Form4() { return *form4_; }
   PictureWindow& Form5() { return *form5_; }
-  // The simulation and graph windows, or null in a build without them.
-  QWidget* Form4() const;
-  QWidget* Form8() const;
+  GraphWindow& Form8() { return *form8_; }
 
   // Re-reads every window from its form (after a form changed outside a
   // click, e.g. a test writing cells).
   void RefreshAll();
 
-  // The five windows in start-up order (those of this build).
+  // The five windows in start-up order.
   std::vector<QWidget*> Windows() const;
   // Keeps every window's place and size in settings: the stored ones are
   // used from now on, the current ones are written when the desktop ends.

@@ -10,6 +10,8 @@
 #include "app/desktop.h"
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
+#include "graph/graph_window.h"
+#include "sim/simulation_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -60,15 +62,17 @@ bool TakeScreenshots(Desktop& desktop, const QString& directory) {
   Settle();
   QWidget* form1 = &desktop.Form1();
   QWidget* form2 = &desktop.Form2();
+  QWidget* form4 = &desktop.Form4();
   QWidget* form5 = &desktop.Form5();
+  QWidget* form8 = &desktop.Form8();
   return Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&       // tree
          Save(form2, dir, "form2.png") &&                                      //
          Click(form1, "Button1") && Save(form5, dir, "form5.png") &&           // picture
-         Click(form1, "SpeedButton3") && Click(desktop.Form4(), "SpeedButton1") &&  // run
-         Click(desktop.Form4(), "Button1") && Click(desktop.Form4(), "RadioButton2") &&
-         Save(desktop.Form4(), dir, "form4.png") &&                            //
-         Click(desktop.Form4(), "Button2") && Click(desktop.Form8(), "Button1") &&  // graph
-         Save(desktop.Form8(), dir, "form8.png") &&
+         Click(form1, "SpeedButton3") && Click(form4, "SpeedButton1") &&  // run
+         Click(form4, "Button1") && Click(form4, "RadioButton2") &&
+         Save(form4, dir, "form4.png") &&                            //
+         Click(form4, "Button2") && Click(form8, "Button1") &&  // graph
+         Save(form8, dir, "form8.png") &&
          // Last, with every button of the road revealed.
          Save(form1, dir, "form1.png");
 }

@@ -14,16 +14,8 @@ add_library(petrilab_app_window STATIC
 set_target_properties(petrilab_app_window PROPERTIES AUTOMOC ON)
 target_compile_definitions(petrilab_app_window PUBLIC PETRILAB_VERSION="${PROJECT_VERSION}")
 target_link_libraries(petrilab_app_window PUBLIC
-  petrilab_app_form petrilab_tree_window petrilab_qt_platform Qt6::Widgets Qt6::Svg)
-# The simulation and graph windows join as soon as they are built.
-if(TARGET petrilab_sim_window)
-  target_link_libraries(petrilab_app_window PUBLIC petrilab_sim_window)
-  target_compile_definitions(petrilab_app_window PRIVATE PETRILAB_HAVE_SIM_WINDOW)
-endif()
-if(TARGET petrilab_graph_window)
-  target_link_libraries(petrilab_app_window PUBLIC petrilab_graph_window)
-  target_compile_definitions(petrilab_app_window PRIVATE PETRILAB_HAVE_GRAPH_WINDOW)
-endif()
+  petrilab_app_form petrilab_tree_window petrilab_sim_window petrilab_graph_window petrilab_qt_platform
+  Qt6::Widgets Qt6::Svg)
 qt_add_resources(petrilab_app_window petrilab_pictures
   PREFIX "/assets"
   BASE "${PROJECT_SOURCE_DIR}/assets"

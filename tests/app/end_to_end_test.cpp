@@ -19,6 +19,8 @@
 #include "app/desktop.h"
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
+#include "graph/graph_window.h"
+#include "sim/simulation_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -125,9 +127,9 @@ void EndToEndTest::theRoadOfOneStudy() {
   // and in the net model.
   QVERIFY(s.form1->isVisible());
   QVERIFY(!s.form2->isVisible());
-  QVERIFY(!s.desktop.Form4()->isVisible());
+  QVERIFY(!s.desktop.Form4().isVisible());
   QVERIFY(!s.desktop.Form5().isVisible());
-  QVERIFY(!s.desktop.Form8()->isVisible());
+  QVERIFY(!s.desktop.Form8().isVisible());
   QCOMPARE(s.form1->windowTitle(), QString("Задание параметров сети"));
   QCOMPARE(Shown(GridOf(s.form1, "StringGrid3"), 1, 1), QString("2"));  // DI of T1 at P1
   QCOMPARE(s.app.study.Net.PlaceCount, 11);
@@ -154,7 +156,7 @@ void EndToEndTest::theRoadOfOneStudy() {
 
   // "Моделирование" and a run from the fixed generator state.
   ButtonOf(s.form1, "SpeedButton3")->click();
-  QWidget* form4 = s.desktop.Form4();
+  QWidget* form4 = &s.desktop.Form4();
   QVERIFY(form4->isVisible());
   QVERIFY(!ButtonOf(form4, "Button1")->isVisible());
   ButtonOf(form4, "SpeedButton1")->click();
@@ -188,7 +190,7 @@ void EndToEndTest::theRoadOfOneStudy() {
 
   // "Построить граф", then "Пуск": a circle for every reached marking.
   ButtonOf(form4, "Button2")->click();
-  QWidget* form8 = s.desktop.Form8();
+  QWidget* form8 = &s.desktop.Form8();
   QVERIFY(form8->isVisible());
   ButtonOf(form8, "Button1")->click();
   QCOMPARE(static_cast<int>(s.app.Form8.Graph.circles.size()), markings);
@@ -241,7 +243,7 @@ void EndToEndTest::anEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables() {
   ButtonOf(s.form1, "SpeedButton1")->click();
   ButtonOf(s.form2, "SpeedButton1")->click();
   ButtonOf(s.form1, "SpeedButton3")->click();
-  QWidget* form4 = s.desktop.Form4();
+  QWidget* form4 = &s.desktop.Form4();
   ButtonOf(form4, "SpeedButton1")->click();
   const StringGrid counts = s.app.Form4.StringGrid1;
   const StringGrid statistics = s.app.Form4.StringGrid2;

@@ -21,6 +21,7 @@
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
 #include "platform/qt/grid_view.h"
+#include "sim/simulation_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -172,7 +173,7 @@ void WindowHabitsTest::theWindowsMenuRaisesAWindowAsItStands() {
   QAction* simulation = MenuAction(s.form1, "WindowsMenu", "Моделирование сети Петри");
   QVERIFY(simulation);
   simulation->trigger();
-  QVERIFY(s.desktop.Form4()->isVisible());
+  QVERIFY(s.desktop.Form4().isVisible());
   QCOMPARE(s.app.Form4.StringGrid2.Cell(1, 1), std::string());
   QVERIFY(MenuAction(s.form1, "WindowsMenu", "Марковский Граф Переходов"));
   QVERIFY(MenuAction(s.form1, "HelpMenu", "О программе"));

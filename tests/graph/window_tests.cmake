@@ -1,6 +1,4 @@
-add_executable(graph_window_tests ${CMAKE_CURRENT_LIST_DIR}/graph_window_test.cpp)
-set_target_properties(graph_window_tests PROPERTIES AUTOMOC ON)
-target_link_libraries(graph_window_tests PRIVATE petrilab_graph_window Qt6::Test)
-add_test(NAME graph_window_tests COMMAND graph_window_tests)
-set_tests_properties(graph_window_tests PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+petrilab_window_test(graph_window_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/graph_window_test.cpp
+  LIBS petrilab_graph_window)
 target_include_directories(graph_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../net)

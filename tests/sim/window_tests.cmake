@@ -1,5 +1,3 @@
-add_executable(sim_window_tests ${CMAKE_CURRENT_LIST_DIR}/simulation_window_test.cpp)
-set_target_properties(sim_window_tests PROPERTIES AUTOMOC ON)
-target_link_libraries(sim_window_tests PRIVATE petrilab_sim_window Qt6::Test)
-add_test(NAME sim_window_tests COMMAND sim_window_tests)
-set_tests_properties(sim_window_tests PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+petrilab_window_test(sim_window_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/simulation_window_test.cpp
+  LIBS petrilab_sim_window)
