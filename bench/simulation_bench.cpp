@@ -7,6 +7,8 @@
 
 #include "net/net_sheet.h"
 #include "sim/generators.h"
+#include "sim/internal/fast_log.h"
+#include "sim/internal/uniform_stream.h"
 #include "study/study.h"
 
 namespace petrilab {
@@ -47,13 +49,19 @@ void BM_ExponentialPingPong(benchmark::State& state) { RunNet(state, PingPong("1
 void BM_ErlangPingPong(benchmark::State& state) { RunNet(state, PingPong("0,02"), "5"); }
 void BM_SampleNet(benchmark::State& state) { RunNet(state, SampleNetSheet(), "10000"); }
 
+// The stream's states for the logarithm benchmarks, the fast way if built.
+double NextState(double u) {
+#ifndef PETRILAB_PLAIN_ARITHMETIC
+  return UniformStepFast(u);
+#else
+  return UniformStepPlain(u);
+#endif
+}
+
+#ifndef PETRILAB_PLAIN_ARITHMETIC
 void BM_UniformStep(benchmark::State& state) {
   double u = 0.5;
   for (auto _ : state) benchmark::DoNotOptimize(u = UniformStepFast(u));
-}
-void BM_UniformStepPlain(benchmark::State& state) {
-  double u = 0.5;
-  for (auto _ : state) benchmark::DoNotOptimize(u = UniformStepPlain(u));
 }
 void BM_Log(benchmark::State& state) {
   double u = 0.5;
@@ -62,10 +70,15 @@ void BM_Log(benchmark::State& state) {
     benchmark::DoNotOptimize(LogFast(u));
   }
 }
+#endif
+void BM_UniformStepPlain(benchmark::State& state) {
+  double u = 0.5;
+  for (auto _ : state) benchmark::DoNotOptimize(u = UniformStepPlain(u));
+}
 void BM_LogPlain(benchmark::State& state) {
   double u = 0.5;
   for (auto _ : state) {
-    u = UniformStepFast(u);
+    u = NextState(u);
     benchmark::DoNotOptimize(LogPlain(u));
   }
 }
@@ -73,9 +86,11 @@ void BM_LogPlain(benchmark::State& state) {
 BENCHMARK(BM_ExponentialPingPong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErlangPingPong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleNet)->Unit(benchmark::kMillisecond);
+#ifndef PETRILAB_PLAIN_ARITHMETIC
 BENCHMARK(BM_UniformStep);
-BENCHMARK(BM_UniformStepPlain);
 BENCHMARK(BM_Log);
+#endif
+BENCHMARK(BM_UniformStepPlain);
 BENCHMARK(BM_LogPlain);
 
 }  // namespace

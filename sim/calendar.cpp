@@ -25,16 +25,6 @@ namespace {
                   ": сумма интервалов участников не больше 0");
 }
 
-[[noreturn, gnu::cold, gnu::noinline]] void ThrowOverflow() { throw UserError("Floating point overflow"); }
-
-// A stored time beyond the double range is the platform's overflow fault.
-inline double StoreTime(long double t) {
-  const double stored = static_cast<double>(t);
-  if (std::isinf(stored)) [[unlikely]]
-    ThrowOverflow();
-  return stored;
-}
-
 // One step of the winner draw: the member with share s covers [acc, acc + s]
 // (the end computed in extended precision, not stored); acc is then stored
 // as a double. A later member wins a shared boundary.
@@ -178,7 +168,7 @@ void EventCalendar::ResolveCollisions() {
     for (int i = 1; i <= calendarCount_; ++i) {
       const std::size_t m = SlotOf(i);
       if (CollisionGroupAt(m) == c && tags_[m].Transition != winner)
-        times_[m] = StoreTime(static_cast<long double>(times_[m]) + ModelStep);
+        times_[m] = StoreDouble(static_cast<long double>(times_[m]) + ModelStep);
     }
   }
 }
@@ -256,7 +246,7 @@ void EventCalendar::SchedulePending() {
   for (int i = 1; i <= pendingCount_; ++i) {
     const int t = PendingAt(i);
     const double d = generators_.RandomDelay(laws_[Slot(t)]);
-    const double time = StoreTime(static_cast<long double>(CurrentTime) + d);
+    const double time = StoreDouble(static_cast<long double>(CurrentTime) + d);
     InsertEvent({time, FiringEvent, t});
   }
   pendingCount_ = 0;

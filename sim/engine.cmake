@@ -1,5 +1,7 @@
 target_sources(petrilab_engine PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/generators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uniform_stream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fast_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/delay_laws.cpp
   ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/result_views.cmake)

@@ -2,36 +2,70 @@
 // The simulation's own random numbers: an expanding map of the unit
 // interval and the delay laws built on it. All draws of a study share the
 // one stream, so how many uniform values each call takes is behaviour.
+//
+// Arithmetic is carried in 80-bit extended precision and rounded to a
+// double where a value is stored; the stream's sequence depends on it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace petrilab {
 
-// The law a transition's (lambda, g) selects, with the constants of its
-// arithmetic worked out once: every quotient that does not depend on a draw
-// gives the same bits whenever it is taken. Faults are kept as flags and
-// raised where the arithmetic would meet them, so a run fails after the
-// same draws as the plain arithmetic.
-struct DelayLaw {
-  enum class Kind { Exponential, Erlang, HyperExponential, ErlangThenUniform, Invalid };
-  Kind kind = Kind::Invalid;
-  int order = 0;               // Erlang: the number of values drawn (Round(1/g), 0 when not positive)
-  long double scale = 0;       // -(1/lambda); Erlang: -1/(order * lambda)
-  bool zeroDivide = false;     // the scale divides by zero (after the draws)
-  bool zeroDivideFirst = false;  // g = 0: Round(1/g) divides by zero before any draw
-  double p = 0;                // hyperexponential: branch probability
-  long double slowScale = 0;   // -(1/r1), taken when the second value is below p
-  long double fastScale = 0;   // -(1/r2)
-  bool slowZero = false, fastZero = false;
-  long double uniformScale = 0;  // 2/lambda of the uniform law
-  // Each extended scale as two doubles that add up to it exactly.
-  double scaleHigh = 0, scaleLow = 0, slowHigh = 0, slowLow = 0, fastHigh = 0, fastLow = 0;
-  std::string error;           // refused before anything is drawn (negative value, order above 1000)
+// A constant factor of a delay law, worked out once per run in extended
+// precision (so every draw takes the same bits), and the same value as two
+// doubles that add up to it exactly.
+struct DelayScale {
+  long double value = 0;
+  double high = 0, low = 0;
+  static DelayScale Of(long double value);
 };
 
-// The law and constants RandomDelay(lambda, g, transition) uses. May throw
-// the overflow fault of a hyperexponential rate beyond the double range.
+// g = 1: ln(u) * scale, scale = -(1/lambda). One uniform value.
+struct ExponentialLaw {
+  DelayScale scale;
+};
+// g <= 0.5 (and every g below 1): order Round(1/g) values, all drawn before
+// the first logarithm; scale * (ln u1 + ... + ln u_order), the sum stored
+// after every addition; scale = -1/(Round(1/g) * lambda).
+struct ErlangLaw {
+  int order = 0;  // values drawn (0 for a negative Round(1/g))
+  DelayScale scale;
+};
+// g = 0.333 exactly: the Erlang delay of order 3 is drawn and discarded,
+// then one more value u gives u * scale, scale = 2/lambda: a uniform delay
+// on [0, 2/lambda). Four values.
+struct UniformAfterErlangLaw {
+  ErlangLaw discarded;
+  long double scale = 0;
+};
+// g > 1: two phases with balanced means. Two values: the first feeds the
+// logarithm, the second picks the branch, slow (rate r1 = 2 p lambda) when
+// it is below p and fast (r2 = 2 (1 - p) lambda) otherwise; ln(u1) times
+// -(1/rate). A branch whose rate is stored as 0 has no scale: taking it is
+// the platform's division by zero.
+struct HyperExponentialLaw {
+  double p = 0;
+  std::optional<DelayScale> slow, fast;
+};
+// A law whose arithmetic fails: the draw takes the values the law takes
+// before the failing step (none for a refused lambda or g), then raises the
+// message. A run therefore fails after the same draws as the plain
+// arithmetic, and the stream goes on from the same state.
+struct DelayFault {
+  std::string message;
+  int drawsFirst = 0;
+};
+
+// What a transition's (lambda, g) selects, with its constants.
+using DelayLaw = std::variant<ExponentialLaw, ErlangLaw, UniformAfterErlangLaw, HyperExponentialLaw, DelayFault>;
+
+// The law RandomDelay(lambda, g, transition) draws from. transition names
+// the transition in the messages for a negative lambda or g and for an
+// Erlang order above MaxErlangOrder; a zero lambda or g is the platform's
+// division by zero; a hyperexponential rate beyond the double range its
+// overflow.
 DelayLaw PlanDelay(double lambda, double g, int transition);
 
 class Generators {
@@ -39,19 +73,14 @@ public:
   // u(n+1) = Frac((1000 u(n) + 999) / 7), carried in 80-bit extended
   // precision and stored as a double.
   double RandomUniform();
-  // ln(u) * -(1/lambda); one uniform value.
+  // The three laws called alone, without the selector's checks on lambda
+  // and g.
   double RandomExponential(double lambda);
-  // Order Round(1/g), ties to even; that many uniform values, all drawn
-  // before the first logarithm is taken.
   double RandomErlang(double lambda, double g);
-  // Two-phase with balanced means; two uniform values (log first, branch second).
   double RandomHyperExponential(double lambda, double g);
-  // The law that g selects: 1 exponential, below 1 Erlang, above 1
-  // hyperexponential, and exactly 0.333 an Erlang draw that is discarded
-  // for one uniform delay on [0, 2/lambda). transition names the
-  // transition in the messages for a negative lambda or g and for an Erlang
-  // order above MaxErlangOrder; a zero lambda or g is the platform's
-  // division by zero.
+  // The law that g selects (PlanDelay): 1 exponential, below 1 Erlang,
+  // above 1 hyperexponential, and exactly 0.333 an Erlang draw that is
+  // discarded for one uniform delay on [0, 2/lambda).
   double RandomDelay(double lambda, double g, int transition);
   // The same draw from a law planned once.
   double RandomDelay(const DelayLaw& law);
@@ -59,11 +88,9 @@ public:
   double UniformState = 0;  // the value last returned by RandomUniform
 
 private:
-  // UniformState as a multiple of 2^-56 (every state after the first step
-  // is one) and the step after it as a double, valid while UniformState
-  // still equals gridShadow_.
-  bool OnGrid();
-  double NextOnGrid();
+  // The fast form of the stream's step keeps its work here
+  // (sim/internal/uniform_stream.h).
+  friend struct UniformStream;
   std::uint64_t gridState_ = 0;
   double nextOnGrid_ = 0;
   double gridShadow_ = -1;
@@ -75,31 +102,5 @@ double ClockSeed();
 // One value in [0, 1) from std::mt19937_64 seeded with seed (the top 53 bits
 // of its first output, times 2^-53): a reproducible start.
 double SeedFromInteger(std::uint64_t seed);
-
-// The two costly steps of every draw, each in two forms that give the same
-// bits. The plain forms are the x87 arithmetic as described (extended
-// sum and quotient, truncl, logl); the fast forms are what the generators
-// use: the uniform step in exact integer arithmetic for states that are
-// multiples of 2^-56 (every state after the first step), and the logarithm
-// as the same x87 instructions the C library's logl runs, without the call.
-double UniformStepPlain(double state);
-double UniformStepFast(double state);
-long double LogPlain(double u);  // u > 0
-long double LogFast(double u);   // u > 0
-// ln(u) for 0 < u <= 1 as two doubles high + low, within 2^-68 of it (low
-// within a few units of the last place of high), from a table and a short
-// series; false where no estimate is made (u subnormal or outside
-// (0, 1]). The exponential and hyperexponential draws take the double
-// nearest to the product of the estimate and their scale when every value
-// within 2^-61 of it (which holds LogFast(u)) would store the same double,
-// and go through LogFast otherwise.
-bool LogEstimate(double u, double& high, double& low);
-// ln(u) for 0 < u <= 1 from another table and a short series in extended
-// precision, with a half-width w such that LogFast(u) lies in
-// [estimate - w, estimate + w]; w is infinite where no estimate is made
-// (u below 2^-64, or outside (0, 1]). The sums of an Erlang draw take the
-// estimate when the value they store comes out the same at both ends of
-// that interval, and LogFast otherwise.
-long double LogEstimateExtended(double u, long double& w);
 
 }  // namespace petrilab

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cfloat>
 #include <vector>
 
 #include "platform/convert.h"
@@ -16,13 +15,6 @@ constexpr int ResidenceColumn = 3;
 constexpr std::array<int, StatisticsColumns> StatisticsWidths = {35, 200, 50, 150, 150, 150};
 
 std::string MarkingHeading(int k) { return "M" + IntToStr(k); }
-
-// Rounds an extended value to a stored double; a value beyond the double
-// range is the platform's overflow, never an infinity.
-double StoreDouble(long double value) {
-  if (value > DBL_MAX || value < -DBL_MAX) throw UserError("Floating point overflow");
-  return static_cast<double>(value);
-}
 
 }  // namespace
 

@@ -71,5 +71,23 @@ TEST(Convert, RoundTripsFormattedText) {
     EXPECT_EQ(FloatToStr(StrToFloat(FloatToStr(v))), FloatToStr(v));
 }
 
+TEST(StoreDouble, RoundsToNearestAndFaultsBeyondTheDoubleRange) {
+  const long double max = std::numeric_limits<double>::max();
+  const long double halfUlp = std::ldexp(1.0L, 1023 - 53);
+  // Below half a unit past the largest double, the store rounds down to it.
+  EXPECT_EQ(StoreDouble(max), std::numeric_limits<double>::max());
+  EXPECT_EQ(StoreDouble(max + halfUlp / 2), std::numeric_limits<double>::max());
+  EXPECT_EQ(StoreDouble(-(max + halfUlp / 2)), -std::numeric_limits<double>::max());
+  EXPECT_EQ(StoreDouble(1.0L / 3), 1.0 / 3);
+  for (long double beyond : {max + halfUlp, -(max + halfUlp), max * 2}) {
+    try {
+      StoreDouble(beyond);
+      ADD_FAILURE() << "stored " << static_cast<double>(beyond);
+    } catch (const UserError& e) {
+      EXPECT_STREQ(e.what(), "Floating point overflow");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace petrilab

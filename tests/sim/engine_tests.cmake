@@ -3,3 +3,7 @@ petrilab_test(sim_tests
   ${CMAKE_CURRENT_LIST_DIR}/calendar_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp)
 target_include_directories(sim_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../net)
+
+# The committed table of the fast logarithm is the one its script writes.
+add_test(NAME log_table_is_generated
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gen_log_table.py --check)

@@ -7,10 +7,13 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "plain_draws.h"
 #include "platform/error.h"
+#include "sim/internal/fast_log.h"
+#include "sim/internal/uniform_stream.h"
 
 namespace petrilab {
 namespace {
@@ -37,8 +40,6 @@ std::string ErrorOf(double lambda, double g, int transition = 4) {
   }
   return "";
 }
-
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 TEST(RandomUniform, SequencesNeedExtendedPrecision) {
   struct Case {
@@ -193,6 +194,49 @@ TEST(RandomDelay, Errors) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lambda, c.g), c.message) << c.lambda << " " << c.g;
 }
 
+TEST(PlanDelay, SaysWhichLawAndWhenItFails) {
+  // The law each (lambda, g) selects; a fault names its message and the
+  // values drawn before it is raised.
+  EXPECT_EQ(std::get<ExponentialLaw>(PlanDelay(4, 1, 1)).scale.value, -(1.0L / 4));
+  const ErlangLaw erlang = std::get<ErlangLaw>(PlanDelay(4, 0.3333, 1));
+  EXPECT_EQ(erlang.order, 3);
+  EXPECT_EQ(erlang.scale.value, -1.0L / (3.0L * 4));
+  EXPECT_EQ(erlang.scale.high + static_cast<long double>(erlang.scale.low), erlang.scale.value);
+  EXPECT_EQ(std::get<ErlangLaw>(PlanDelay(4, 0.75, 1)).order, 1);  // 0.5 < g < 1 takes Erlang too
+  const UniformAfterErlangLaw uniform = std::get<UniformAfterErlangLaw>(PlanDelay(4, 0.333, 1));
+  EXPECT_EQ(uniform.discarded.order, 3);
+  EXPECT_EQ(uniform.scale, 2.0L / 4);
+  const HyperExponentialLaw hyper = std::get<HyperExponentialLaw>(PlanDelay(0.5, 4, 1));
+  EXPECT_NEAR(hyper.p, 0.1127, 1e-4);
+  ASSERT_TRUE(hyper.slow && hyper.fast);
+  EXPECT_NEAR(static_cast<double>(hyper.fast->value), -1 / 0.8873, 1e-3);
+
+  struct Case {
+    double lambda, g;
+    std::string message;
+    int drawsFirst;
+  };
+  const Case faults[] = {
+      {0, 1, kDivisionByZeroMessage, 1},      {0, 0.02, kDivisionByZeroMessage, 50},
+      {0, 0.333, kDivisionByZeroMessage, 3},  {0, 4, kDivisionByZeroMessage, 2},
+      {2, 0, kDivisionByZeroMessage, 0},      {1e308, 1e30, kOverflowMessage, 0},
+      {-1, 1, "Переход T7: отрицательное значение «Лямда»", 0},
+      {2, 0.0009, "Переход T7: порядок распределения Эрланга больше 1000", 0},
+  };
+  for (const Case& c : faults) {
+    const DelayLaw law = PlanDelay(c.lambda, c.g, 7);
+    const DelayFault* fault = std::get_if<DelayFault>(&law);
+    ASSERT_NE(fault, nullptr) << c.lambda << " " << c.g;
+    EXPECT_EQ(fault->message, c.message);
+    EXPECT_EQ(fault->drawsFirst, c.drawsFirst) << c.lambda << " " << c.g;
+    // Drawing from it takes those values, then fails.
+    Generators gen;
+    gen.UniformState = 0.5;
+    EXPECT_THROW(gen.RandomDelay(law), UserError);
+    EXPECT_EQ(DrawsTaken(0.5, gen.UniformState), c.drawsFirst) << c.lambda << " " << c.g;
+  }
+}
+
 TEST(RandomErlang, OrderOutsideTheDesignDrawsNothing) {
   // Without the selector's checks: -2 < g < 0 rounds to a negative order
   // (no draws, delay 0), g <= -2 to order 0 (zero divide).
@@ -203,6 +247,11 @@ TEST(RandomErlang, OrderOutsideTheDesignDrawsNothing) {
   EXPECT_EQ(gen.UniformState, 0.5);
   EXPECT_THROW(gen.RandomErlang(2, -3), UserError);
 }
+
+// The fast forms exist unless the build takes the plain arithmetic only.
+#ifndef PETRILAB_PLAIN_ARITHMETIC
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 TEST(FastForms, UniformStepMatchesPlainArithmetic) {
   // States as the stream makes them (multiples of 2^-56), arbitrary doubles
@@ -327,6 +376,8 @@ TEST(FastForms, ExtendedLogEstimateBracketsTheX87Log) {
   LogEstimateExtended(0.0, w);
   EXPECT_TRUE(std::isinf(w));
 }
+
+#endif  // PETRILAB_PLAIN_ARITHMETIC
 
 TEST(FastForms, DelaysMatchThePlainArithmetic) {
   struct Case {

@@ -1,0 +1,147 @@
+// The delay laws: what a transition's (lambda, g) selects, planned once per
+// run, and the draws from a planned law.
+
+#include <cassert>
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+#include "net/limits.h"
+#include "platform/error.h"
+#include "sim/generators.h"
+#include "sim/internal/fast_log.h"
+#include "sim/internal/uniform_stream.h"
+
+namespace petrilab {
+
+DelayScale DelayScale::Of(long double value) {
+  // A 64-bit significand leaves at most 11 bits for the second double.
+  const double high = static_cast<double>(value);
+  return {value, high, static_cast<double>(value - high)};
+}
+
+namespace {
+
+std::string TransitionPrefix(int transition) { return "Переход T" + std::to_string(transition) + ": "; }
+
+std::string ErlangOrderMessage() {
+  return "порядок распределения Эрланга больше " + std::to_string(MaxErlangOrder);
+}
+
+// The constants of each law as its arithmetic takes them, shared by the
+// selector and the three laws called alone (which skip the selector's
+// checks on lambda and g).
+DelayLaw PlanExponential(double lambda) {
+  if (lambda == 0) return DelayFault{kDivisionByZeroMessage, 1};
+  return ExponentialLaw{DelayScale::Of(-(1.0L / lambda))};
+}
+
+// g = 0 fails in Round(1/g), before any draw; an order above
+// MaxErlangOrder is refused with orderError.
+DelayLaw PlanErlang(double lambda, double g, const std::string& orderError) {
+  if (g == 0) return DelayFault{kDivisionByZeroMessage, 0};
+  const long double order = rintl(1.0L / g);  // ties to even
+  if (order > MaxErlangOrder) return DelayFault{orderError, 0};
+  const int draws = order > 0 ? static_cast<int>(order) : 0;
+  // The scale's zero divide comes after the draws.
+  if (order * lambda == 0) return DelayFault{kDivisionByZeroMessage, draws};
+  return ErlangLaw{draws, DelayScale::Of(-1.0L / (order * lambda))};
+}
+
+DelayLaw PlanHyperExponential(double lambda, double g) {
+  // 2g + 2 > 4 for g > 1: no zero divide.
+  const long double p = 0.5L - sqrtl(0.25L - 1.0L / (2.0L * g + 2.0L));
+  HyperExponentialLaw law;
+  law.p = static_cast<double>(p);
+  const double r1 = static_cast<double>(2.0L * law.p * lambda);
+  const double r2 = static_cast<double>((1.0L - law.p) * 2.0L * lambda);
+  // A rate beyond the double range is the overflow of its store, raised
+  // when the law is drawn from.
+  if (std::isinf(r1) || std::isinf(r2)) return DelayFault{kOverflowMessage, 0};
+  if (r1 == 0 && r2 == 0) return DelayFault{kDivisionByZeroMessage, 2};
+  if (r1 != 0) law.slow = DelayScale::Of(-(1.0L / r1));
+  if (r2 != 0) law.fast = DelayScale::Of(-(1.0L / r2));
+  return law;
+}
+
+// The Erlang value: every value is drawn before any logarithm, so a zero
+// among them fails only after the whole draw, with the stream where the
+// plain arithmetic leaves it. The sum is stored after every addition.
+// Flattened: with every step of the loop inlined, the sum runs about a
+// fifth faster than with the compiler's own choice.
+[[gnu::flatten]] double DrawErlang(Generators& g, const ErlangLaw& law) {
+  double s = 0;
+  bool zero = false;
+  UniformStream::Take(g, law.order, [&](double u) {
+    if (u == 0)
+      zero = true;
+    else if (!zero)
+      s = PlusLog(s, u);
+  });
+  if (zero) ThrowDivisionByZero();
+  return StoreDouble(law.scale.value * s);
+}
+
+double Draw(Generators& g, const ExponentialLaw& law) {
+  const double u = UniformStream::Next(g);
+  if (u == 0) ThrowDivisionByZero();  // ln 0
+  return LogTimes(u, law.scale);
+}
+
+double Draw(Generators& g, const ErlangLaw& law) { return DrawErlang(g, law); }
+
+double Draw(Generators& g, const UniformAfterErlangLaw& law) {
+  DrawErlang(g, law.discarded);  // its faults still count
+  return StoreDouble(UniformStream::Next(g) * law.scale);
+}
+
+double Draw(Generators& g, const HyperExponentialLaw& law) {
+  const double u1 = UniformStream::Next(g);
+  const double u2 = UniformStream::Next(g);
+  const std::optional<DelayScale>& branch = u2 < law.p ? law.slow : law.fast;
+  if (!branch || u1 == 0) ThrowDivisionByZero();
+  return LogTimes(u1, *branch);
+}
+
+double Draw(Generators& g, const DelayFault& fault) {
+  for (int i = 0; i < fault.drawsFirst; ++i) UniformStream::Next(g);
+  throw UserError(fault.message);
+}
+
+}  // namespace
+
+DelayLaw PlanDelay(double lambda, double g, int transition) {
+  if (lambda < 0) return DelayFault{TransitionPrefix(transition) + "отрицательное значение «Лямда»", 0};
+  if (g < 0) return DelayFault{TransitionPrefix(transition) + "отрицательное значение «g»", 0};
+  // Four independent tests, a later one replacing the result of an earlier
+  // one: 1 exponential, below 1 (so also 0.333) Erlang, above 1
+  // hyperexponential, and 0.333 then draws one more value for a uniform
+  // delay after its Erlang one.
+  if (g == 1) return PlanExponential(lambda);
+  if (g > 1) return PlanHyperExponential(lambda, g);
+  DelayLaw erlang = PlanErlang(lambda, g, TransitionPrefix(transition) + ErlangOrderMessage());
+  if (g == 0.333)
+    if (const ErlangLaw* discarded = std::get_if<ErlangLaw>(&erlang))
+      return UniformAfterErlangLaw{*discarded, 2.0L / lambda};
+  return erlang;
+}
+
+double Generators::RandomExponential(double lambda) { return RandomDelay(PlanExponential(lambda)); }
+
+double Generators::RandomErlang(double lambda, double g) {
+  return RandomDelay(PlanErlang(lambda, g, "Распределение Эрланга: " + ErlangOrderMessage()));
+}
+
+double Generators::RandomHyperExponential(double lambda, double g) {
+  return RandomDelay(PlanHyperExponential(lambda, g));
+}
+
+double Generators::RandomDelay(double lambda, double g, int transition) {
+  return RandomDelay(PlanDelay(lambda, g, transition));
+}
+
+double Generators::RandomDelay(const DelayLaw& law) {
+  return std::visit([this](const auto& planned) { return Draw(*this, planned); }, law);
+}
+
+}  // namespace petrilab
