@@ -1,6 +1,7 @@
 #include "net/load_net.h"
 
 #include <cassert>
+#include <string_view>
 
 #include "net/net_sheet.h"
 #include "platform/convert.h"
@@ -14,6 +15,19 @@ std::int32_t ReadCell(const StringGrid& grid, NetGridId id, int col, int row) {
     return StrToInt(grid.Cell(col, row));
   } catch (const UserError& error) {
     throw CellError(id, col, row, error.what());
+  }
+}
+
+// One cell of the table of additional values; an empty cell of the rows that
+// allow it reads as 0. A bad cell names itself.
+template <typename Read>
+auto ReadTableCell(const StringGrid& table, int t, int row, bool emptyIsZero, Read read) -> decltype(read("")) {
+  const std::string& text = table.Cell(t, row);
+  if (emptyIsZero && text.empty()) return 0;
+  try {
+    return read(text);
+  } catch (const UserError& e) {
+    throw CellError(NetGridId::Table, t, row, e.what());
   }
 }
 
@@ -54,6 +68,25 @@ void LoadNetModel(const NetGrids& grids, NetModel& net) {
       next.DQ[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)] =
           ReadCell(grids.dq, NetGridId::DQ, p, t);
   net = next;
+}
+
+ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionCount) {
+  assert(transitionCount >= 0 && transitionCount <= MaxTransitions);
+  const auto integer = [](std::string_view text) { return StrToInt(text); };
+  const auto real = [](std::string_view text) { return StrToFloat(text); };
+  ParameterTable parameters{};
+  for (int t = 1; t <= transitionCount; ++t) {
+    TransitionParameters& p = parameters[static_cast<std::size_t>(t - 1)];
+    p.Number = t;
+    p.Instant = ReadTableCell(table, t, 1, false, integer);
+    p.ConflictGroup = ReadTableCell(table, t, 2, true, integer);
+    p.ConflictInterval = ReadTableCell(table, t, 3, true, real);
+    p.CollisionGroup = ReadTableCell(table, t, 4, true, integer);
+    p.CollisionInterval = ReadTableCell(table, t, 5, true, real);
+    p.Lambda = ReadTableCell(table, t, 6, true, real);
+    p.G = ReadTableCell(table, t, 7, true, real);
+  }
+  return parameters;
 }
 
 }  // namespace petrilab

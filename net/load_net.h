@@ -1,5 +1,6 @@
 #pragma once
-// Reading the net out of the parameter window's four grids.
+// Reading the net out of the parameter window's four grids, and the
+// transitions' timing out of its table of additional values.
 
 #include <string>
 
@@ -40,5 +41,10 @@ struct NetGrids {
 // transitions. Every cell is checked before anything changes: on the first
 // bad cell it throws CellError and net keeps the previous net whole.
 void LoadNetModel(const NetGrids& grids, NetModel& net);
+
+// Rows 1..7 of column t of the table of additional values, for t =
+// 1..transitionCount; an empty cell gives 0 except in row 1. A bad cell
+// throws CellError naming it.
+ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionCount);
 
 }  // namespace petrilab

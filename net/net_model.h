@@ -35,6 +35,22 @@ struct NetModel {
   std::int32_t InstantFlag(int t) const { return InstantFlags[static_cast<std::size_t>(t - 1)]; }
 };
 
+// A transition's row of the table of additional values, as numbers: the
+// timing, conflict and collision settings the run reads.
+struct TransitionParameters {
+  std::int32_t Number = 0;
+  std::int32_t Instant = 0;
+  std::int32_t ConflictGroup = 0;
+  double ConflictInterval = 0;
+  std::int32_t CollisionGroup = 0;
+  double CollisionInterval = 0;
+  double Lambda = 0;
+  double G = 0;
+};
+
+// Entry t-1 describes transition t.
+using ParameterTable = std::array<TransitionParameters, MaxTransitions>;
+
 // Agree in places 1..PlaceCount.
 bool MarkingsEqual(const NetModel& net, const Marking& a, const Marking& b);
 // M[p] >= DI[t][p] for every place.

@@ -1,8 +1,8 @@
 #pragma once
 // A net as the texts of the parameter window's cells: what a user types,
 // what a net file holds, and what the built-in sample is made of. The
-// conversions to numbers happen later, in LoadNetModel and in the run's
-// ReadTransitionParameters, with their own error messages.
+// conversions to numbers happen later, in LoadNetModel and
+// ReadTransitionParameters (net/load_net.h), with their own error messages.
 
 #include <array>
 #include <string>

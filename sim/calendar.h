@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "net/limits.h"
+#include "net/net_model.h"
 #include "sim/generators.h"
 
 namespace petrilab {
@@ -21,20 +22,6 @@ struct CalendarEvent {
   std::int32_t Kind = 0;
   std::int32_t Transition = 0;
 };
-
-struct TransitionParameters {
-  std::int32_t Number = 0;
-  std::int32_t Instant = 0;
-  std::int32_t ConflictGroup = 0;
-  double ConflictInterval = 0;
-  std::int32_t CollisionGroup = 0;
-  double CollisionInterval = 0;
-  double Lambda = 0;
-  double G = 0;
-};
-
-// Entry t-1 describes transition t.
-using ParameterTable = std::array<TransitionParameters, MaxTransitions>;
 
 // Bit t-1 stands for transition t.
 using TransitionMask = std::uint32_t;

@@ -4,47 +4,10 @@
 #include <cassert>
 #include <string>
 
-#include "net/load_net.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 
 namespace petrilab {
-
-namespace {
-
-// One cell of the table of additional values; an empty cell of the rows that
-// allow it reads as 0. A bad cell names itself.
-template <typename Read>
-auto ReadTableCell(const StringGrid& table, int t, int row, bool emptyIsZero, Read read) -> decltype(read("")) {
-  const std::string& text = table.Cell(t, row);
-  if (emptyIsZero && text.empty()) return 0;
-  try {
-    return read(text);
-  } catch (const UserError& e) {
-    throw CellError(NetGridId::Table, t, row, e.what());
-  }
-}
-
-}  // namespace
-
-ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionCount) {
-  assert(transitionCount >= 0 && transitionCount <= MaxTransitions);
-  const auto integer = [](std::string_view text) { return StrToInt(text); };
-  const auto real = [](std::string_view text) { return StrToFloat(text); };
-  ParameterTable parameters{};
-  for (int t = 1; t <= transitionCount; ++t) {
-    TransitionParameters& p = parameters[static_cast<std::size_t>(t - 1)];
-    p.Number = t;
-    p.Instant = ReadTableCell(table, t, 1, false, integer);
-    p.ConflictGroup = ReadTableCell(table, t, 2, true, integer);
-    p.ConflictInterval = ReadTableCell(table, t, 3, true, real);
-    p.CollisionGroup = ReadTableCell(table, t, 4, true, integer);
-    p.CollisionInterval = ReadTableCell(table, t, 5, true, real);
-    p.Lambda = ReadTableCell(table, t, 6, true, real);
-    p.G = ReadTableCell(table, t, 7, true, real);
-  }
-  return parameters;
-}
 
 void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                      double endTime, double modelStep, const RunProgress& progress) {

@@ -40,10 +40,6 @@ struct SimulationResult {
   std::int64_t AcceptedFirings = 0;
 };
 
-// Rows 1..7 of column t of the table of additional values, for t =
-// 1..transitionCount; an empty cell gives 0 except in row 1.
-ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionCount);
-
 // The message of a run that the progress callback stopped.
 inline constexpr const char* kRunStoppedMessage = "Моделирование прервано";
 

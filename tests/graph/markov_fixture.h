@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graph/markov_run.h"
+#include "net/load_net.h"
 #include "net/net_sheet.h"
 #include "sample_fixture.h"
 #include "sim/simulation.h"

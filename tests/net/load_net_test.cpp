@@ -51,5 +51,36 @@ TEST(LoadNetModel, ReadsOnlyTheCurrentCounts) {
   EXPECT_EQ(net.InitialMarking[8], 0);  // kept from the earlier load
 }
 
+TEST(ReadTransitionParameters, Errors) {
+  struct Case {
+    int row;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1, "", "Таблица дополнительных значений, T1, «Мгновенный»: '' is not a valid integer value"},
+      {1, "x", "Таблица дополнительных значений, T1, «Мгновенный»: 'x' is not a valid integer value"},
+      {2, "1,5", "Таблица дополнительных значений, T1, «Конфликты»: '1,5' is not a valid integer value"},
+      {3, "abc", "Таблица дополнительных значений, T1, «Интервал»: 'abc' is not a valid floating point value"},
+      {4, "-", "Таблица дополнительных значений, T1, «Коллизии»: '-' is not a valid integer value"},
+      {5, "1,2,3", "Таблица дополнительных значений, T1, «Интервал»: '1,2,3' is not a valid floating point value"},
+      {6, "1e", "Таблица дополнительных значений, T1, «Лямда»: '1e' is not a valid floating point value"},
+      {7, "g", "Таблица дополнительных значений, T1, «g»: 'g' is not a valid floating point value"},
+      {7, "0,3333", ""},
+  };
+  for (const Case& c : cases) {
+    StringGrid table(2, 8, 1, 1);
+    for (int row = 1; row <= 7; ++row) table.SetCell(1, row, row == 1 ? "0" : "");
+    table.SetCell(1, c.row, c.text);
+    std::string message;
+    try {
+      ReadTransitionParameters(table, 1);
+    } catch (const UserError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message) << c.row << " " << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace petrilab
