@@ -12,7 +12,6 @@ namespace petrilab {
 namespace {
 
 constexpr int ResidenceColumn = 3;
-constexpr std::array<int, StatisticsColumns> StatisticsWidths = {35, 200, 50, 150, 150, 150};
 
 std::string MarkingHeading(int k) { return "M" + IntToStr(k); }
 
@@ -37,10 +36,8 @@ void PrepareSimulationTables(const NetModel& net, const ReachableSet& reachable,
   statistics.SetRowCount(std::max(MinStatisticsRows, last + 2));
   for (int row = 1; row <= MaxMarkings; ++row)
     for (int col = row <= last + 1 ? 1 : 0; col < StatisticsColumns; ++col) statistics.SetCell(col, row, "");
-  for (int col = 0; col < StatisticsColumns; ++col) {
-    statistics.SetColWidth(col, StatisticsWidths[static_cast<std::size_t>(col)]);
+  for (int col = 0; col < StatisticsColumns; ++col)
     statistics.SetCell(col, 0, StatisticsHeadings[static_cast<std::size_t>(col)]);
-  }
   for (int i = 0; i <= last; ++i) {
     statistics.SetCell(0, i + 1, MarkingHeading(i));
     statistics.SetCell(1, i + 1, MarkingToText(net, reachable.ReachableMarkings[static_cast<std::size_t>(i)]));

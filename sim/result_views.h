@@ -25,7 +25,7 @@ inline constexpr int MinStepColumns = 30;
 // "Моделирование": sizes and heads the transition table (L+2 square, "M0"..
 // both ways, value cells emptied) and the statistics table (a row per
 // marking, at least 30; columns 1..5 of rows 1..L+1 emptied; headings,
-// widths, "Mi" and the marking text).
+// "Mi" and the marking text). Column widths are the window's business.
 void PrepareSimulationTables(const NetModel& net, const ReachableSet& reachable, StringGrid& transitions,
                              StringGrid& statistics);
 

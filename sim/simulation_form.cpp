@@ -20,6 +20,8 @@ SimulationForm::SimulationForm(Study& study, const StringGrid& parameterTable)
 
 void SimulationForm::PrepareTables() {
   study_.PrepareTables(StringGrid1, StringGrid2);
+  for (int c = 0; c < StatisticsColumns; ++c)
+    StringGrid2.SetColWidth(c, StatisticsColumnWidths[static_cast<std::size_t>(c)]);
   preparedFor_ = study_.Reachable;
   preparedPlaces_ = study_.Net.PlaceCount;
 }

@@ -9,6 +9,7 @@
 #include "net/load_net.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
+#include "sim/result_views.h"
 #include "sim/simulation.h"
 #include "study/study.h"
 
@@ -108,6 +109,8 @@ private:
   int preparedPlaces_ = -1;
 };
 
+// Column widths of the statistics table, set by every "Моделирование".
+inline constexpr std::array<int, StatisticsColumns> StatisticsColumnWidths = {35, 200, 50, 150, 150, 150};
 // Column widths of the step table, columns 0..29.
 inline constexpr std::array<int, 30> StepTableColumnWidths = {55, 64, 61, 57, 60, 62, 64, 61, 60, 59,
                                                               58, 54, 65, 60, 60, 59, 53, 55, 56, 53,

@@ -67,11 +67,7 @@ TEST(PrepareSimulationTables, BeforeAnyTreeShowsOneMarkingOfZeros) {
   EXPECT_EQ(statistics.Cell(0, 1), "M0");
   EXPECT_EQ(statistics.Cell(1, 1), "0,0,0,0,0,0,0,0,0,0,0");
   EXPECT_EQ(statistics.RowCount(), MinStatisticsRows);
-  const int widths[] = {35, 200, 50, 150, 150, 150};
-  for (int c = 0; c < StatisticsColumns; ++c) {
-    EXPECT_EQ(statistics.Cell(c, 0), StatisticsHeadings[c]) << c;
-    EXPECT_EQ(statistics.ColWidth(c), widths[c]) << c;
-  }
+  for (int c = 0; c < StatisticsColumns; ++c) EXPECT_EQ(statistics.Cell(c, 0), StatisticsHeadings[c]) << c;
 }
 
 TEST(PrepareSimulationTables, ARowAndColumnForEveryMarking) {
