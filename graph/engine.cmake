@@ -5,7 +5,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GRAPHVIZ REQUIRED IMPORTED_TARGET libgvc libcgraph)
 pkg_get_variable(GRAPHVIZ_LIBDIR libgvc libdir)
-foreach(plugin core dot_layout)
+foreach(plugin core dot_layout neato_layout)
   find_library(GRAPHVIZ_PLUGIN_${plugin} NAMES gvplugin_${plugin}
     HINTS "${GRAPHVIZ_LIBDIR}/graphviz" PATH_SUFFIXES graphviz REQUIRED)
   target_link_libraries(petrilab_engine PRIVATE ${GRAPHVIZ_PLUGIN_${plugin}})

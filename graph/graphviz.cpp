@@ -22,7 +22,7 @@
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(PETRILAB_ASAN)
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgvc.so\nleak:libgvplugin_dot_layout.so\nleak:libcgraph.so\n";
+  return "leak:libgvc.so\nleak:libgvplugin_dot_layout.so\nleak:libgvplugin_neato_layout.so\nleak:libcgraph.so\n";
 }
 #endif
 
@@ -30,6 +30,7 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" {
 extern gvplugin_library_t gvplugin_core_LTX_library;
 extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
+extern gvplugin_library_t gvplugin_neato_layout_LTX_library;
 }
 
 namespace petrilab::graphviz {
@@ -94,6 +95,7 @@ void SetRoom(Agraph_t* g, void* object, const char* attribute, double width, dou
 Context NewContext() {
   lt_symlist_t builtins[] = {{"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
                              {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+                             {"gvplugin_neato_layout_LTX_library", &gvplugin_neato_layout_LTX_library},
                              {nullptr, nullptr}};
   Context gvc(gvContextPlugins(builtins, 0));
   if (!gvc) throw UserError(LayoutFailed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -48,6 +49,9 @@ constexpr double MinBend = 12;
 constexpr double Clearance = 3;
 // Room Graphviz keeps round a label.
 constexpr double LabelPadding = 2;
+// How far apart the middles of a pair's two arrows must stand to be told
+// apart.
+constexpr double MinPairGap = 10;
 
 std::string MarkingLabel(int k) { return "M" + IntToStr(k); }
 
@@ -231,8 +235,36 @@ void LayOutRing(const MarkovRun& run, const TextMetrics& metrics, MarkovGraph& g
   PlaceLabels(graph, metrics, {});
 }
 
-void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, MarkovGraph& graph) {
+// No two circles overlap, no label box meets a circle or another label, no
+// arrow runs through a circle it does not join, and the two directions of
+// a pair part in their middles.
+bool Readable(const MarkovGraph& graph) {
+  const auto& circles = graph.circles;
+  for (std::size_t a = 0; a < circles.size(); ++a)
+    for (std::size_t b = a + 1; b < circles.size(); ++b)
+      if (std::hypot(circles[a].x - circles[b].x, circles[a].y - circles[b].y) < circles[a].r + circles[b].r) return false;
+  const auto& arrows = graph.arrows;
+  for (std::size_t k = 0; k < arrows.size(); ++k) {
+    const Arrow& a = arrows[k];
+    for (const Circle& c : circles) {
+      if (BoxMeetsDisc(a.labelBox, Centre(c), c.r)) return false;
+      if (c.marking != a.from && c.marking != a.to && DistanceToPath(a.path, Centre(c)) < c.r) return false;
+    }
+    for (std::size_t j = k + 1; j < arrows.size(); ++j) {
+      const Arrow& b = arrows[j];
+      if (a.labelBox.Intersects(b.labelBox)) return false;
+      if (a.from == b.to && a.to == b.from && a.from != a.to) {
+        const Point p = PointOnPath(a.path, 0.5), q = PointOnPath(b.path, 0.5);
+        if (std::hypot(p.x - q.x, p.y - q.y) < MinPairGap) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, const char* engine, MarkovGraph& graph) {
   const int n = run.lastMarkingIndex + 1;
+  graph.circles.clear();
   graph.arrows = ArrowsOf(run);
   std::vector<graphviz::Node> nodes(static_cast<std::size_t>(n),
                                     graphviz::Node{2 * RingCircleRadius, 2 * RingCircleRadius, false});
@@ -240,8 +272,12 @@ void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, Markov
   for (const Arrow& a : graph.arrows)
     edges.push_back({a.from, a.to, a.label, metrics.width(a.label) + 2 * LabelPadding,
                      metrics.height + 2 * LabelPadding});
+  // neato spreads the markings in the plane, so a big graph stays about as
+  // wide as it is high; dot ranks them, which suits dense graphs better.
+  const bool spread = std::strcmp(engine, "neato") == 0;
   const graphviz::Layout layout =
-      graphviz::Run(nodes, edges, "dot", {{"nodesep", "0.45"}, {"ranksep", "0.55"}, {"splines", "true"}});
+      spread ? graphviz::Run(nodes, edges, engine, {{"overlap", "false"}, {"sep", "+14"}, {"splines", "true"}})
+             : graphviz::Run(nodes, edges, engine, {{"nodesep", "0.45"}, {"ranksep", "0.55"}, {"splines", "true"}});
   for (int k = 0; k < n; ++k)
     graph.circles.push_back(MakeCircle(k, layout.nodes[static_cast<std::size_t>(k)], RingCircleRadius, metrics));
   for (std::size_t e = 0; e < graph.arrows.size(); ++e) graph.arrows[e].path = layout.edges[e];
@@ -304,7 +340,11 @@ std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout l
   if (layout == GraphLayout::Ring)
     LayOutRing(run, metrics, graph);
   else
-    LayOutWithGraphviz(run, metrics, graph);
+  {
+    // The spread layout when it is readable, else the ranked one.
+    LayOutWithGraphviz(run, metrics, "neato", graph);
+    if (!Readable(graph)) LayOutWithGraphviz(run, metrics, "dot", graph);
+  }
   for (Circle& c : graph.circles) c.tooltip = CircleTooltip(run, c.marking);
   FitArea(graph);
   return graph;

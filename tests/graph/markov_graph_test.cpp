@@ -137,9 +137,12 @@ TEST_F(RealRuns, TheSampleAndThe36MarkingRingAreReadableInBothLayouts) {
       ASSERT_TRUE(g);
       EXPECT_EQ(g->layout, layout);
       ExpectReadable(*g, run);
-      // Graphviz routes every arrow round the circles.
+      // Graphviz routes every arrow round the circles, and spreads a real
+      // run's graph about as wide as high, so that it fits a window at a
+      // size that can be read.
       if (layout == GraphLayout::Graphviz) {
         EXPECT_EQ(Crossings(*g), 0);
+        EXPECT_LT(std::max(g->width, g->height) / std::min(g->width, g->height), 1.6);
       }
     }
   // The sample has pairs in both directions (M2 <-> M8 among them).
