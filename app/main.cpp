@@ -18,8 +18,9 @@ int main(int argc, char* argv[]) {
   // Hidden windows stay alive; only closing the parameter window quits.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // Undocumented: `--screenshots DIR` walks one study with a fixed random
-  // stream, saves the five windows into DIR and ends.
+  // Undocumented: `--screenshots DIR [NET]` walks one study with a fixed
+  // random stream, then one of the net file NET (by default the 8-place
+  // ring), saves the windows into DIR and ends.
   const QStringList arguments = QApplication::arguments();
   const qsizetype flag = arguments.indexOf(QStringLiteral("--screenshots"));
   if (flag >= 0 && flag + 1 < arguments.size()) {
@@ -27,7 +28,8 @@ int main(int argc, char* argv[]) {
     petrilab::Desktop desktop(application);
     int result = 1;
     QTimer::singleShot(0, [&] {
-      result = petrilab::TakeScreenshots(desktop, arguments[flag + 1]) ? 0 : 1;
+      const QString net = flag + 2 < arguments.size() ? arguments[flag + 2] : QStringLiteral("examples/ring_8_2.json");
+      result = petrilab::TakeScreenshots(application, desktop, arguments[flag + 1], net) ? 0 : 1;
       QApplication::quit();
     });
     QApplication::exec();

@@ -7,11 +7,16 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "app/application.h"
 #include "app/desktop.h"
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
 #include "graph/graph_window.h"
 #include "sim/simulation_window.h"
+#include "net/net_file.h"
+#include "net/net_sheet.h"
+#include "platform/convert.h"
+#include "platform/error.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -51,9 +56,30 @@ bool Save(QWidget* window, const QDir& directory, const char* file) {
   return true;
 }
 
+// The net of the file typed into the parameter window's edits and grids,
+// as a user would, and fixed with its buttons.
+bool TypeNet(Application& app, Desktop& desktop, const QString& file) {
+  NetSheet sheet;
+  try {
+    sheet = ParseNetFile(ReadNetFileText(file.toStdString()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "screenshots: %s: %s\n", qPrintable(file), e.what());
+    return false;
+  }
+  ParameterForm& form = app.Form1;
+  form.LabeledEdit1.Text = IntToStr(sheet.places);
+  form.LabeledEdit2.Text = IntToStr(sheet.transitions);
+  desktop.RefreshAll();
+  if (!Click(&desktop.Form1(), "SpeedButton4")) return false;
+  WriteSheetToGrids(sheet, form.StringGrid1, form.StringGrid2, form.StringGrid3, form.StringGrid4);
+  desktop.RefreshAll();
+  return Click(&desktop.Form1(), "SpeedButton5");
+}
+
 }  // namespace
 
-bool TakeScreenshots(Desktop& desktop, const QString& directory) {
+bool TakeScreenshots(Application& application, Desktop& desktop, const QString& directory,
+                     const QString& userNetFile) {
   QDir dir(directory);
   if (!dir.mkpath(".")) {
     std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(directory));
@@ -74,7 +100,20 @@ bool TakeScreenshots(Desktop& desktop, const QString& directory) {
          Click(form4, "Button2") && Click(form8, "Button1") &&  // graph
          Save(form8, dir, "form8.png") &&
          // Last, with every button of the road revealed.
-         Save(form1, dir, "form1.png");
+         Save(form1, dir, "form1.png") &&
+         // A net of the user's: its picture with one firing of the game,
+         // then the graph of its run.
+         TypeNet(application, desktop, userNetFile) && Click(form1, "Button1") &&
+         [&] {
+           application.Form5.TransitionClick(1);
+           desktop.RefreshAll();
+           return true;
+         }() &&
+         Save(form5, dir, "user_net.png") &&
+         Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") && Click(form1, "SpeedButton3") &&
+         Click(form4, "SpeedButton1") && Click(form4, "Button2") &&
+         Click(form8, "Button1") && Save(form8, dir, "user_graph.png") &&
+         Click(form8, "RingLayoutButton") && Save(form8, dir, "user_graph_ring.png");
 }
 
 }  // namespace petrilab

@@ -7,11 +7,17 @@
 
 namespace petrilab {
 
+class Application;
 class Desktop;
 
 // Clicks through the windows of desktop (tree, picture, run, "Частоты",
-// "Вероятности", graph) and saves form1.png .. form8.png into directory.
-// Returns false, after saying why on stderr, when a step fails.
-bool TakeScreenshots(Desktop& desktop, const QString& directory);
+// "Вероятности", graph) and saves form1.png .. form8.png into directory;
+// then types the net of userNetFile into the parameter window and saves
+// its drawn picture with the token game one firing on (user_net.png), and
+// the Markov graph of its run in both layouts (user_graph.png by default
+// layout, user_graph_ring.png). Returns false, after saying why on stderr,
+// when a step fails.
+bool TakeScreenshots(Application& application, Desktop& desktop, const QString& directory,
+                     const QString& userNetFile);
 
 }  // namespace petrilab
