@@ -405,17 +405,21 @@ void GridTable::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void GridTable::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  const bool editable = model_.Grid().Editable();
-  menu.addAction(QStringLiteral("Копировать\tCtrl+C"), this, [this] { CopyToClipboard(); });
-  if (editable) {
-    menu.addAction(QStringLiteral("Вставить\tCtrl+V"), this, [this] { PasteFromClipboard(); });
-    menu.addAction(QStringLiteral("Очистить\tDel"), this, [this] { ClearSelection(); });
+std::unique_ptr<QMenu> GridTable::MakeContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  menu->setObjectName("GridMenu");
+  menu->addAction(QStringLiteral("Копировать\tCtrl+C"), this, [this] { CopyToClipboard(); });
+  if (model_.Grid().Editable()) {
+    menu->addAction(QStringLiteral("Вставить\tCtrl+V"), this, [this] { PasteFromClipboard(); });
+    menu->addAction(QStringLiteral("Очистить\tDel"), this, [this] { ClearSelection(); });
   } else {
-    menu.addAction(QStringLiteral("Экспорт CSV…"), this, [this] { ExportCsvAsked(); });
+    menu->addAction(QStringLiteral("Экспорт CSV…"), this, [this] { ExportCsvAsked(); });
   }
-  menu.exec(event->globalPos());
+  return menu;
+}
+
+void GridTable::contextMenuEvent(QContextMenuEvent* event) {
+  MakeContextMenu()->exec(event->globalPos());
   event->accept();
 }
 

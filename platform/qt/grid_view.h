@@ -13,10 +13,13 @@
 #include <QColor>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/grid_text.h"
 #include "platform/string_grid.h"
+
+class QMenu;
 
 namespace petrilab::qt {
 
@@ -131,6 +134,9 @@ public:
   // The whole table with its headings as CSV; false when the file cannot
   // be written.
   bool ExportCsv(const QString& path) const;
+  // The menu a right click opens: "Копировать", then "Вставить" and
+  // "Очистить" for an editable grid or "Экспорт CSV…" for a result table.
+  std::unique_ptr<QMenu> MakeContextMenu();
 
   // Runs after every edit the user made in this grid (typed, pasted,
   // cleared), once the texts are in the grid.

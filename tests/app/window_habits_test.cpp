@@ -7,11 +7,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +49,31 @@ QAction* MenuAction(QWidget* window, const char* menu, const QString& text) {
   return nullptr;
 }
 
+// The texts of a grid's context menu, without their shortcuts.
+QStringList MenuTexts(qt::GridTable& grid) {
+  QStringList texts;
+  for (QAction* action : grid.MakeContextMenu()->actions()) texts << action->text().section('\t', 0, 0);
+  return texts;
+}
+
+void Trigger(qt::GridTable& grid, const QString& text) {
+  std::unique_ptr<QMenu> menu = grid.MakeContextMenu();
+  for (QAction* action : menu->actions())
+    if (action->text().section('\t', 0, 0) == text) return action->trigger();
+  QFAIL(qPrintable("no menu item " + text));
+}
+
+// The tree built and a short run made, its counts in the transition table.
+void RunTheSample(Session& s) {
+  ButtonOf(s.form1, "SpeedButton1")->click();
+  ButtonOf(&s.desktop.Form2(), "SpeedButton1")->click();
+  ButtonOf(s.form1, "SpeedButton3")->click();
+  QWidget* simulation = s.desktop.Form4();
+  simulation->findChild<QSpinBox*>("SpinEdit1")->setValue(100);
+  ButtonOf(simulation, "SpeedButton1")->click();
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 class WindowHabitsTest : public QObject {
@@ -57,6 +86,9 @@ private slots:
   void theWindowsMenuRaisesAWindowAsItStands();
   void aHiddenWindowReopensWhereItWas();
   void placesAndSizesAreKeptBetweenRuns();
+  void resultTablesCopyWithTheirHeadingsThroughKeysAndMenus();
+  void aCopiedBlockPastesAsCellsIntoTheParameterWindow();
+  void theCountTableKeepsItsHeadingsWhileItScrolls();
 };
 
 void WindowHabitsTest::theParameterWindowKeepsItsSizeAndSaysWhenTheNetIsFixed() {
@@ -220,6 +252,105 @@ void WindowHabitsTest::placesAndSizesAreKeptBetweenRuns() {
   ButtonOf(s.form1, "Button1")->click();
   QCOMPARE(pictureAt, QPoint(210, 90));
   QCOMPARE(s.desktop.Form5().pos(), pictureAt);
+}
+
+void WindowHabitsTest::resultTablesCopyWithTheirHeadingsThroughKeysAndMenus() {
+  Session s;
+  RunTheSample(s);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+
+  // The tree table, nothing selected: "Копировать" takes the whole table,
+  // a heading line over each of its rows.
+  qt::GridTable* tree = GridOf(&s.desktop.Form2(), "StringGrid1");
+  QCOMPARE(MenuTexts(*tree), (QStringList{"Копировать", "Экспорт CSV…"}));
+  tree->selectionModel()->clearSelection();
+  Trigger(*tree, "Копировать");
+  const QStringList treeLines = clipboard->text().split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(treeLines.size(), s.app.Form2.StringGrid1.RowCount());
+  QCOMPARE(treeLines[0].split('\t')[1], QString::fromStdString(s.app.Form2.StringGrid1.Cell(1, 0)));
+  QCOMPARE(treeLines[1].split('\t')[1], QString::fromStdString(s.app.Form2.StringGrid1.Cell(1, 1)));
+
+  // The count table: Ctrl+C copies the selected block under the markings
+  // heading its rows and columns.
+  qt::GridTable* counts = GridOf(s.desktop.Form4(), "StringGrid1");
+  const StringGrid& table = s.app.Form4.StringGrid1;
+  counts->activateWindow();
+  counts->setFocus();
+  counts->SelectRange({2, 1, 3, 2});
+  QTest::keyClick(counts, Qt::Key_C, Qt::ControlModifier);
+  const auto text = [&table](int c, int r) { return QString::fromStdString(table.Cell(c, r)); };
+  QCOMPARE(clipboard->text(), text(0, 0) + '\t' + text(2, 0) + '\t' + text(3, 0) + '\n' +  //
+                                  text(0, 1) + '\t' + text(2, 1) + '\t' + text(3, 1) + '\n' +  //
+                                  text(0, 2) + '\t' + text(2, 2) + '\t' + text(3, 2) + '\n');
+  QCOMPARE(text(2, 0), QString("M1"));
+
+  // The statistics and step tables have the same menu; a result table
+  // takes no paste.
+  for (const char* name : {"StringGrid2", "StringGrid4"})
+    QCOMPARE(MenuTexts(*GridOf(s.desktop.Form4(), name)), (QStringList{"Копировать", "Экспорт CSV…"}));
+  const QString before = text(1, 1);
+  clipboard->setText("9999");
+  counts->SelectCell(1, 1);
+  QTest::keyClick(counts, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(text(1, 1), before);
+}
+
+void WindowHabitsTest::aCopiedBlockPastesAsCellsIntoTheParameterWindow() {
+  Session s;
+  s.form1->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(s.form1));
+  qt::GridTable* di = GridOf(s.form1, "StringGrid3");
+  qt::GridTable* dq = GridOf(s.form1, "StringGrid4");
+  di->setFocus();
+  di->SelectRange({1, 1, 2, 2});  // P1, P2 of T1, T2: 2 0 / 0 1
+  QTest::keyClick(di, Qt::Key_C, Qt::ControlModifier);
+  // Spreadsheets get the headings ...
+  const StringGrid& grid = s.app.Form1.StringGrid3;
+  const auto text = [&grid](int c, int r) { return QString::fromStdString(grid.Cell(c, r)); };
+  QCOMPARE(QGuiApplication::clipboard()->text(), text(0, 0) + '\t' + text(1, 0) + '\t' + text(2, 0) + '\n' +  //
+                                                     text(0, 1) + "\t2\t0\n" + text(0, 2) + "\t0\t1\n");
+
+  // ... a grid of this program the cells alone, at its current cell.
+  dq->setFocus();
+  dq->SelectCell(5, 3);
+  QTest::keyClick(dq, Qt::Key_V, Qt::ControlModifier);
+  for (int c : {0, 1})
+    for (int r : {0, 1})
+      QCOMPARE(s.app.Form1.StringGrid4.Cell(5 + c, 3 + r), s.app.Form1.StringGrid3.Cell(1 + c, 1 + r));
+  QCOMPARE(s.app.Form1.StringGrid4.Cell(5, 3), std::string("2"));
+  QCOMPARE(s.app.study.Net.Out(3, 5), 0);  // DQ of T3 at P5: typed cells are not in the net yet
+  ButtonOf(s.form1, "SpeedButton5")->click();
+  QCOMPARE(s.app.study.Net.Out(3, 5), 2);
+}
+
+void WindowHabitsTest::theCountTableKeepsItsHeadingsWhileItScrolls() {
+  Session s;
+  RunTheSample(s);
+  QWidget* simulation = s.desktop.Form4();
+  simulation->resize(600, 500);
+  QCoreApplication::processEvents();
+  qt::GridTable* counts = GridOf(simulation, "StringGrid1");
+  const int last = s.app.Form4.StringGrid1.ColCount() - 1;
+  QVERIFY(last > 10);
+  QHeaderView* top = counts->horizontalHeader();
+  QHeaderView* left = counts->verticalHeader();
+  const QRect topAt = top->geometry();
+  const QRect leftAt = left->geometry();
+
+  counts->horizontalScrollBar()->setValue(counts->horizontalScrollBar()->maximum());
+  counts->verticalScrollBar()->setValue(counts->verticalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  QVERIFY(counts->horizontalScrollBar()->value() > 0);
+  QVERIFY(counts->verticalScrollBar()->value() > 0);
+  QCOMPARE(top->geometry(), topAt);
+  QCOMPARE(left->geometry(), leftAt);
+  // Over and beside the last cell, still visible, its own marking's names.
+  const QRect cell = counts->visualRect(counts->model()->index(last, last));
+  QVERIFY(counts->viewport()->rect().contains(cell.center()));
+  const QString name = QString::fromStdString(s.app.Form4.StringGrid1.Cell(last, 0));
+  QCOMPARE(name, QString("M%1").arg(last - 1));
+  QCOMPARE(counts->model()->headerData(top->logicalIndexAt(cell.center().x()), Qt::Horizontal).toString(), name);
+  QCOMPARE(counts->model()->headerData(left->logicalIndexAt(cell.center().y()), Qt::Vertical).toString(), name);
 }
 
 }  // namespace petrilab
