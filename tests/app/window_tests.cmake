@@ -17,3 +17,12 @@ petrilab_window_test(app_window_habits_tests
 petrilab_window_test(picture_window_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_window_test.cpp
   LIBS petrilab_app_window)
+
+# The windows on a small screen: the offscreen platform with one 800×600 screen.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/small_screen.json
+     "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": 800, \"height\": 600, \"logicalDpi\": 96}]}\n")
+petrilab_window_test(app_small_screen_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/small_screen_test.cpp
+  LIBS petrilab_app_window)
+set_tests_properties(app_small_screen_tests PROPERTIES ENVIRONMENT
+                     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_BINARY_DIR}/small_screen.json")
