@@ -195,7 +195,10 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   addActions({undo, redo});
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) {
     grid->SetOnUserChanges(
-        [this, grid](const std::vector<CellChange>& changes) { history_.Record(grid->Model().Grid(), changes); });
+        [this, grid](const std::vector<CellChange>& changes) {
+          history_.Record(grid->Model().Grid(), changes);
+          statusLine_->clear();
+        });
   }
 
   move(189, 107);
@@ -233,7 +236,10 @@ qt::GridTable* ParameterWindow::AddGrid(const char* name, StringGrid& grid) {
 
 void ParameterWindow::RunFormHandler(void (ParameterForm::*handler)()) {
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
-  statusLine_->clear();
+  // The line says the net is fixed while the cells are the net's: until a
+  // cell or the counts change, or a new try to fix it.
+  if (handler == &ParameterForm::SpeedButton4Click || handler == &ParameterForm::SpeedButton5Click)
+    statusLine_->clear();
   ParameterForm& form = form_;
   const bool ranThrough = qt::RunHandler(this, [&form, handler] { (form.*handler)(); });
   if (ranThrough && handler == &ParameterForm::SpeedButton5Click) {
@@ -277,12 +283,16 @@ void ParameterWindow::ShowStep(const EditHistory::Step* step) {
 
 void ParameterWindow::Undo() {
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
-  ShowStep(history_.Undo());
+  const EditHistory::Step* step = history_.Undo();
+  if (step) statusLine_->clear();
+  ShowStep(step);
 }
 
 void ParameterWindow::Redo() {
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
-  ShowStep(history_.Redo());
+  const EditHistory::Step* step = history_.Redo();
+  if (step) statusLine_->clear();
+  ShowStep(step);
 }
 
 void ParameterWindow::RefreshControls() {

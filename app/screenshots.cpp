@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 
@@ -76,6 +77,20 @@ bool TypeNet(Application& app, Desktop& desktop, const QString& file) {
   return Click(&desktop.Form1(), "SpeedButton5");
 }
 
+// The whole screen with every window where it stands, to show that each
+// fits the screen.
+bool SaveScreen(const QDir& directory, const char* file) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QString path = directory.filePath(file);
+  if (!screen || !screen->grabWindow(0).save(path)) {
+    std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("screenshots: %s\n", qPrintable(path));
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 bool TakeScreenshots(Application& application, Desktop& desktop, const QString& directory,
@@ -91,7 +106,8 @@ bool TakeScreenshots(Application& application, Desktop& desktop, const QString& 
   QWidget* form4 = &desktop.Form4();
   QWidget* form5 = &desktop.Form5();
   QWidget* form8 = &desktop.Form8();
-  return Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&       // tree
+  return Click(form1, "SpeedButton5") &&                                      // the net fixed
+         Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&       // tree
          Save(form2, dir, "form2.png") &&                                      //
          Click(form1, "Button1") && Save(form5, dir, "form5.png") &&           // picture
          Click(form1, "SpeedButton3") && Click(form4, "SpeedButton1") &&  // run
@@ -100,7 +116,7 @@ bool TakeScreenshots(Application& application, Desktop& desktop, const QString& 
          Click(form4, "Button2") && Click(form8, "Button1") &&  // graph
          Save(form8, dir, "form8.png") &&
          // Last, with every button of the road revealed.
-         Save(form1, dir, "form1.png") &&
+         Save(form1, dir, "form1.png") && SaveScreen(dir, "screen.png") &&
          // A net of the user's: its picture with one firing of the game,
          // then the graph of its run.
          TypeNet(application, desktop, userNetFile) && Click(form1, "Button1") &&

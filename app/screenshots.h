@@ -10,8 +10,9 @@ namespace petrilab {
 class Application;
 class Desktop;
 
-// Clicks through the windows of desktop (tree, picture, run, "Частоты",
-// "Вероятности", graph) and saves form1.png .. form8.png into directory;
+// Clicks through the windows of desktop ("Закрепить Параметры", tree, picture, run, "Частоты",
+// "Вероятности", graph) and saves form1.png .. form8.png into directory,
+// then screen.png (the whole screen, every window where it stands);
 // then types the net of userNetFile into the parameter window and saves
 // its drawn picture with the token game one firing on (user_net.png), and
 // the Markov graph of its run in both layouts (user_graph.png by default

@@ -31,7 +31,7 @@ void ShowEveryWindow(Desktop& desktop) {
   ButtonOf(&desktop.Form2(), "SpeedButton1")->click();
   ButtonOf(form1, "Button1")->click();
   ButtonOf(form1, "SpeedButton3")->click();
-  QWidget* simulation = desktop.Form4();
+  QWidget* simulation = &desktop.Form4();
   simulation->findChild<QSpinBox*>("SpinEdit1")->setValue(100);
   ButtonOf(simulation, "SpeedButton1")->click();
   ButtonOf(simulation, "Button1")->click();

@@ -68,7 +68,7 @@ void RunTheSample(Session& s) {
   ButtonOf(s.form1, "SpeedButton1")->click();
   ButtonOf(&s.desktop.Form2(), "SpeedButton1")->click();
   ButtonOf(s.form1, "SpeedButton3")->click();
-  QWidget* simulation = s.desktop.Form4();
+  QWidget* simulation = &s.desktop.Form4();
   simulation->findChild<QSpinBox*>("SpinEdit1")->setValue(100);
   ButtonOf(simulation, "SpeedButton1")->click();
   QCoreApplication::processEvents();
@@ -119,6 +119,13 @@ void WindowHabitsTest::theParameterWindowKeepsItsSizeAndSaysWhenTheNetIsFixed() 
   QCoreApplication::processEvents();
   QCOMPARE(s.form1->size(), size);
   QCOMPARE(status->text(), QString("Сеть закреплена: 11 мест, 11 переходов"));
+  // It stays while the cells are the net's, through the study's next steps,
+  // and goes with the first edit.
+  ButtonOf(s.form1, "SpeedButton1")->click();
+  QCOMPARE(status->text(), QString("Сеть закреплена: 11 мест, 11 переходов"));
+  qt::GridTable* marking = GridOf(s.form1, "StringGrid1");
+  QVERIFY(marking->model()->setData(marking->model()->index(1, 0), "3"));
+  QCOMPARE(status->text(), QString());
 }
 
 void WindowHabitsTest::undoAndRedoTakeGridEditsBackWithoutTouchingTheNet() {
@@ -272,7 +279,7 @@ void WindowHabitsTest::resultTablesCopyWithTheirHeadingsThroughKeysAndMenus() {
 
   // The count table: Ctrl+C copies the selected block under the markings
   // heading its rows and columns.
-  qt::GridTable* counts = GridOf(s.desktop.Form4(), "StringGrid1");
+  qt::GridTable* counts = GridOf(&s.desktop.Form4(), "StringGrid1");
   const StringGrid& table = s.app.Form4.StringGrid1;
   counts->activateWindow();
   counts->setFocus();
@@ -287,7 +294,7 @@ void WindowHabitsTest::resultTablesCopyWithTheirHeadingsThroughKeysAndMenus() {
   // The statistics and step tables have the same menu; a result table
   // takes no paste.
   for (const char* name : {"StringGrid2", "StringGrid4"})
-    QCOMPARE(MenuTexts(*GridOf(s.desktop.Form4(), name)), (QStringList{"Копировать", "Экспорт CSV…"}));
+    QCOMPARE(MenuTexts(*GridOf(&s.desktop.Form4(), name)), (QStringList{"Копировать", "Экспорт CSV…"}));
   const QString before = text(1, 1);
   clipboard->setText("9999");
   counts->SelectCell(1, 1);
@@ -326,7 +333,7 @@ void WindowHabitsTest::aCopiedBlockPastesAsCellsIntoTheParameterWindow() {
 void WindowHabitsTest::theCountTableKeepsItsHeadingsWhileItScrolls() {
   Session s;
   RunTheSample(s);
-  QWidget* simulation = s.desktop.Form4();
+  QWidget* simulation = &s.desktop.Form4();
   simulation->resize(600, 500);
   QCoreApplication::processEvents();
   qt::GridTable* counts = GridOf(simulation, "StringGrid1");
