@@ -16,6 +16,7 @@
 #include "app/desktop.h"
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
+#include "sim/simulation_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {

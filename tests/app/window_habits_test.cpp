@@ -26,6 +26,7 @@
 #include "app/picture_window.h"
 #include "platform/qt/grid_view.h"
 #include "sim/simulation_window.h"
+#include "sim/simulation_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
