@@ -4,6 +4,7 @@
 //   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--seed N | --state U]
 //                         [--max-firings N] [--quiet] [--format text|csv|json]
 //                         [--graph FILE.dot|FILE.svg]
+//   petrilab-cli solve    [--net FILE] [--step D] [--format text|csv|json]
 //   petrilab-cli sample
 //   petrilab-cli convert IN OUT
 //
@@ -41,6 +42,7 @@
 #include "cli/commands.h"
 #include "cli/file_commands.h"
 #include "graph/markov_graph.h"
+#include "cli/solve_command.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "sim/generators.h"
@@ -281,6 +283,13 @@ int main(int argc, char** argv) {
   simulate->add_option("--graph", graph, "also write the Markov graph of the run (FILE.dot or FILE.svg)")
       ->check(CLI::Validator(CheckGraphFile, "FILE"));
 
+  SolveSettings solveSettings;
+  CLI::App* solve = app.add_subcommand(
+      "solve", "build the tree, then solve the run's process exactly: long-run values per marking");
+  AddNetAndFormat(solve, net, formatName);
+  solve->add_option("--step", solveSettings.step, "modelling step of the per-step probabilities")
+      ->capture_default_str();
+
   app.add_subcommand("sample", "print the built-in sample net as a net file");
 
   std::string convertIn, convertOut;
@@ -307,6 +316,7 @@ int main(int argc, char** argv) {
     const NetSheet sheet = ReadNetSheet(net);
     if (format == Format::Dot) return TreeDotCommand(sheet, std::cout, std::cerr);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
+    if (app.got_subcommand("solve")) return Print(SolveCommand(sheet, solveSettings), format);
     if (stateOption->count() == 0)
       settings.uniformState = seedOption->count() != 0 ? SeedFromInteger(seedValue) : ClockSeed();
     InterruptWatch watch;

@@ -20,5 +20,7 @@ inline constexpr std::size_t MaxNetFileBytes = 16 * 1024 * 1024;
 inline constexpr int MaxNetFileDepth = 32;
 // At most one firing event per transition plus the start and end events.
 inline constexpr int CalendarCapacity = MaxTransitions + 2;
+// States of the chain the exact solution builds from a run's process.
+inline constexpr std::int64_t MaxExactStates = 2'000'000;
 
 }  // namespace petrilab

@@ -1,0 +1,73 @@
+#pragma once
+// The exact long-run values of what a simulation run estimates, from the
+// run's own process (see run_chain.h) solved as a Markov chain. Marking k is
+// entry k of every per-marking list.
+//
+// Long-run values are limits of the run's statistics divided by the run
+// time, as the run time grows without end:
+//  - probability: the share of time spent in the marking (the run's
+//    "Вероятность пребывания");
+//  - leave rate: accepted firings out of the marking per unit time
+//    ("Частота" / time), firings that lead back into it included;
+//  - mean stay: time in the marking per leave (probability / leave rate);
+//  - mean return: time from a leave to the next entry, a firing back into
+//    the marking counting 0 (the run's "Суммарное время возвращения" per
+//    return);
+//  - move rate: accepted firings from marking a into marking b per unit time
+//    (the count table per unit time).
+// When the run can settle into one of several closed sets of states, each
+// value is the average over the runs, weighted by the probability of
+// reaching each set. A run that ends (a marking in which it has no event
+// left, a dead marking above all) contributes nothing to the long-run
+// values; when it ends with probability 1 there are none, and the
+// probability of ending in each marking and the mean time until the end
+// take their place.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "net/net_model.h"
+#include "sim/calendar.h"
+#include "tree/reachability_tree.h"
+
+namespace petrilab {
+
+struct ExactSolution {
+  std::int32_t LastMarkingIndex = 0;
+  std::size_t StateCount = 0;  // states of the chain (markings with their held clocks)
+
+  // False when the run ends with probability 1: the long-run lists below
+  // are then empty.
+  bool LongRun = false;
+  std::vector<double> Probability;
+  std::vector<double> LeaveRate;
+  // Empty for a marking that is never left in the long run.
+  std::vector<std::optional<double>> MeanStay;
+  std::vector<std::optional<double>> MeanReturn;
+  std::vector<std::vector<double>> MoveRate;  // [a][b]
+
+  // True when the run can end; EndProbability then holds the probability
+  // of ending in each marking (0 where it cannot end), and MeanTimeToEnd
+  // the mean model time until it ends, when it ends with probability 1.
+  bool Ends = false;
+  std::vector<double> EndProbability;
+  std::optional<double> MeanTimeToEnd;
+};
+
+// Builds the run's chain and solves it. Fails with UserError where the run
+// would fail, for a uniform delay law, above stateLimit states of the chain,
+// and when the linear systems cannot be solved.
+ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
+                         std::int64_t stateLimit = MaxExactStates);
+
+// The per-step probabilities that "Вероятности" gives from a run with step
+// D, in the long run: row i divided by the steps spent in marking i,
+//   p[i][j] = min(1, D * MoveRate[i][j] / Probability[i])  for a move that happens,
+// 0 for one that does not; the diagonal is 1 minus the rest of its row when
+// the marking moves to itself, and 0 otherwise. Empty without long-run
+// values. A zero step fails as "Частоты" fails on it; a negative one is
+// refused.
+std::vector<std::vector<double>> StepProbabilities(const ExactSolution& solution, double step);
+
+}  // namespace petrilab
