@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
   SolveSettings solveSettings;
   CLI::App* solve = app.add_subcommand(
       "solve", "build the tree, then solve the run's process exactly: long-run values per marking");
-  AddNetAndFormat(solve, net, formatName);
+  AddNetAndFormat(solve, net, format);
   solve->add_option("--step", solveSettings.step, "modelling step of the per-step probabilities")
       ->capture_default_str();
 

@@ -5,13 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "net/load_net.h"
 #include "platform/convert.h"
 #include "platform/error.h"
-#include "platform/string_grid.h"
-#include "sim/simulation.h"
+#include "sim/result_views.h"
 #include "solve/exact_solution.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 
 namespace petrilab::cli {
 
@@ -63,34 +61,25 @@ Rows SquareRows(const std::vector<std::vector<double>>& values) {
   return rows;
 }
 
-Section TableSection(std::string title, Rows rows) {
-  return {Section::Kind::Table, {std::move(title), std::move(rows)}, {}};
-}
+Section TableSection(std::string title, Rows rows) { return Table{std::move(title), std::move(rows)}; }
 
 Section LineSection(std::string caption, std::string value, bool textOnly = false) {
-  return {Section::Kind::Line, {}, {std::move(caption), std::move(value)}, textOnly};
+  return Line{std::move(caption), std::move(value), textOnly};
 }
 
 }  // namespace
 
 CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings) {
   try {
-    StringGrid marking(sheet.places, 2, 0, 1), table(sheet.transitions + 1, TableRows + 1, 1, 1),
-        di(sheet.places + 1, sheet.transitions + 1, 1, 1), dq(sheet.places + 1, sheet.transitions + 1, 1, 1);
-    WriteSheetToGrids(sheet, marking, table, di, dq);
-    NetModel net;
-    net.PlaceCount = sheet.places;
-    net.TransitionCount = sheet.transitions;
-    LoadNetModel({marking, table, di, dq}, net);
-
-    ReachabilityTree tree;
-    ReachableSet reachable;
-    tree.BuildReachabilityTree(net, reachable);
-    // In the order a run and "Частоты" read them.
-    const double step = StrToFloat(settings.step);
-    const ParameterTable parameters = ReadTransitionParameters(table, net.TransitionCount);
-    const ExactSolution s = SolveExact(net, reachable, parameters);
+    Study study(0);
+    study.LoadSheet(sheet);
+    study.BuildTree();
+    // The step is read before the table, as "Запуск моделирования" reads them.
+    const double step = ReadModelStep(settings.step);
+    const ExactSolution s = study.Solve();
     const std::vector<std::vector<double>> steps = StepProbabilities(s, step);
+    const NetModel& net = study.Net;
+    const ReachableSet& reachable = study.Reachable;
 
     const std::size_t n = static_cast<std::size_t>(reachable.LastMarkingIndex) + 1;
     std::vector<std::string> texts;

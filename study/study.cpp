@@ -62,6 +62,11 @@ void Study::Simulate(const RunSettings& settings, const RunProgress& progress) {
   Simulate(settings, SheetTable(), progress);
 }
 
+ExactSolution Study::Solve(const StringGrid& table, std::int64_t stateLimit) const {
+  const ParameterTable parameters = ReadTransitionParameters(table, Net.TransitionCount);
+  return SolveExact(Net, Reachable, parameters, stateLimit);
+}
+
 void Study::PrepareTables(StringGrid& transitions, StringGrid& statistics) const {
   PrepareSimulationTables(Net, Reachable, transitions, statistics);
 }

@@ -17,6 +17,7 @@
 #include "platform/string_grid.h"
 #include "sim/generators.h"
 #include "sim/simulation.h"
+#include "solve/exact_solution.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -75,6 +76,12 @@ public:
   // progress is called now and then with the model time; false stops.
   void Simulate(const RunSettings& settings, const StringGrid& table, const RunProgress& progress = {});
   void Simulate(const RunSettings& settings, const RunProgress& progress = {});
+
+  // The exact long-run values of the run's process for the table's values,
+  // read as a run reads them; the tree must be built. Throws UserError as
+  // SolveExact does.
+  ExactSolution Solve(const StringGrid& table, std::int64_t stateLimit = MaxExactStates) const;
+  ExactSolution Solve() const { return Solve(SheetTable()); }
 
   // "Моделирование": the transition and statistics tables sized, headed and
   // emptied for the numbered markings.

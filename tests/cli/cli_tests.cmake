@@ -49,6 +49,19 @@ petrilab_cli_golden(simulate_erlang_json 0 ARGS simulate --net ${erlang} --time 
 petrilab_cli_golden(simulate_dead_end 0 ARGS simulate --net examples/dead_end.json --state 0.5)
 petrilab_cli_golden(simulate_limits_json 0 ARGS simulate --net examples/limits.json --state 0.25 --format json)
 
+# The exact solution: long-run values of the sample (its own Erlang and
+# hyperexponential laws) in every format, the two ping-pongs, the net whose
+# run would freeze without the schedule after a dropped event, and a net
+# whose run ends.
+petrilab_cli_golden(solve_sample_text 0 ARGS solve)
+petrilab_cli_golden(solve_sample_json 0 ARGS solve --net ${sample} --format json)
+petrilab_cli_golden(solve_sample_csv 0 ARGS solve --step 0,01 --format csv)
+petrilab_cli_golden(solve_exponential_json 0 ARGS solve --net ${exponential} --format json)
+petrilab_cli_golden(solve_erlang_text 0 ARGS solve --net ${erlang} --step 0.00001)
+petrilab_cli_golden(solve_freeze_json 0 ARGS solve --net examples/freeze.json --format json)
+petrilab_cli_golden(solve_dead_end_json 0 ARGS solve --net examples/dead_end.json --format json)
+petrilab_cli_golden(solve_dead_end_text 0 ARGS solve --net examples/dead_end.json)
+
 # The sample as a net file is examples/sample.json itself.
 petrilab_cli_golden(sample 0 OUT ${PROJECT_SOURCE_DIR}/${sample} ARGS sample)
 
@@ -76,6 +89,10 @@ petrilab_cli_golden(simulate_step_negative 1 ARGS simulate --step -1 --state 0.5
 petrilab_cli_golden(simulate_step_subnormal 1 ARGS simulate --net ${exponential} --time 1 --step 1e-320 --state 0.5)
 petrilab_cli_golden(simulate_max_firings 1 ARGS simulate --max-firings 100 --state 0.5)
 petrilab_cli_golden(simulate_clock_hardly_moves 1 ARGS simulate --net ${errors}/clock_hardly_moves.json --time 1 --state 0.5)
+
+petrilab_cli_golden(solve_uniform_law 1 ARGS solve --net ${errors}/uniform_law.json)
+petrilab_cli_golden(solve_step_negative_json 1 ARGS solve --step -1 --format json)
+petrilab_cli_golden(solve_unnumbered_marking 1 ARGS solve --net examples/unbounded.json)
 
 # Bad usage and net files that are not net files: exit 2, nothing on stdout.
 petrilab_cli_golden(usage_no_command 2 ARGS)

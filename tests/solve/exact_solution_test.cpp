@@ -19,6 +19,7 @@ namespace petrilab {
 namespace {
 
 using testing::MakeNet;
+using testing::Rows;
 
 // The simulation values of one transition.
 struct Timing {
@@ -42,8 +43,8 @@ ParameterTable Parameters(const std::vector<Timing>& timings) {
 }
 
 // A net with its tree built, as the simulation window has it.
-struct Study {
-  Study(NetModel n, ParameterTable p) : net(n), parameters(p) { tree.BuildReachabilityTree(net, reachable); }
+struct NetCase {
+  NetCase(NetModel n, ParameterTable p) : net(n), parameters(p) { tree.BuildReachabilityTree(net, reachable); }
 
   // The number of the marking written as text ("1,0,0").
   std::size_t Index(const std::string& text) const {
@@ -75,7 +76,7 @@ struct Study {
   ReachableSet reachable;
 };
 
-std::string SolveFailure(const Study& study, std::int64_t limit = MaxExactStates) {
+std::string SolveFailure(const NetCase& study, std::int64_t limit = MaxExactStates) {
   try {
     study.Solve(limit);
   } catch (const UserError& e) {
@@ -95,7 +96,7 @@ struct Expected {
 
 // Probability and mean stay as given; the leave rate, the mean return and
 // the lists' sums follow from them.
-void ExpectMarkings(const Study& study, const ExactSolution& s, const std::vector<Expected>& expected) {
+void ExpectMarkings(const NetCase& study, const ExactSolution& s, const std::vector<Expected>& expected) {
   ASSERT_TRUE(s.LongRun);
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.marking);
@@ -112,19 +113,19 @@ void ExpectMarkings(const Study& study, const ExactSolution& s, const std::vecto
 }
 
 // P1 <-> P2, one token.
-Study PingPong(Timing there, Timing back) {
-  return Study(MakeNet({1, 0}, {{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}), Parameters({there, back}));
+NetCase PingPong(Timing there, Timing back) {
+  return NetCase(MakeNet({1, 0}, {{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}), Parameters({there, back}));
 }
 
 // P1 (one token) to P2 by T1 or to P3 by T2, back by T3 and T4.
-Study Race(const std::vector<Timing>& timings) {
-  return Study(MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+NetCase Race(const std::vector<Timing>& timings) {
+  return NetCase(MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}}),
                Parameters(timings));
 }
 
 TEST(ExactSolution, PingPongSharesTimeEvenly) {
-  const Study study = PingPong({1, 0, 2, 1}, {2, 0, 2, 1});
+  const NetCase study = PingPong({1, 0, 2, 1}, {2, 0, 2, 1});
   const ExactSolution s = study.Solve();
   EXPECT_EQ(s.StateCount, 2u);
   EXPECT_FALSE(s.Ends);
@@ -137,14 +138,14 @@ TEST(ExactSolution, DelayShapesKeepTheMeanAndExpandTheChain) {
   // Erlang of order 2 (g = 0,5) there, exponential of rate 2 back: the
   // stays are 1 and 1/2; the Erlang clock has two phases.
   {
-    const Study study = PingPong({1, 0, 1, 0.5}, {2, 0, 2, 1});
+    const NetCase study = PingPong({1, 0, 1, 0.5}, {2, 0, 2, 1});
     const ExactSolution s = study.Solve();
     EXPECT_EQ(s.StateCount, 3u);
     ExpectMarkings(study, s, {{"1,0", 2.0 / 3, 1.0}, {"0,1", 1.0 / 3, 0.5}});
   }
   // Hyperexponential with lambda 0,5 (mean 2) and g = 4: two branches.
   {
-    const Study study = PingPong({1, 0, 0.5, 4}, {2, 0, 1, 1});
+    const NetCase study = PingPong({1, 0, 0.5, 4}, {2, 0, 1, 1});
     const ExactSolution s = study.Solve();
     EXPECT_EQ(s.StateCount, 3u);
     ExpectMarkings(study, s, {{"1,0", 2.0 / 3, 2.0}, {"0,1", 1.0 / 3, 1.0}});
@@ -155,7 +156,7 @@ TEST(ExactSolution, ThreePlaceCycleWithTwoTokens) {
   // T1: P1 -> P2 (rate 1), T2: P2 -> P3 (2), T3: P3 -> P1 (3), each its own
   // group: a closed cycle of three single servers, pi(n) proportional to
   // 1^-n1 2^-n2 3^-n3, which adds up to 85/36.
-  const Study study(MakeNet({2, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}),
+  const NetCase study(MakeNet({2, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}),
                     Parameters({{1, 0, 1, 1}, {2, 0, 2, 1}, {3, 0, 3, 1}}));
   const ExactSolution s = study.Solve();
   ExpectMarkings(study, s,
@@ -174,7 +175,7 @@ TEST(ExactSolution, RaceAndConflictDiffer) {
   // P2 one time in four; the loser's event stays in the calendar, which
   // changes nothing for exponential clocks.
   {
-    const Study study = Race({{1, 0, 1, 1}, {2, 0, 3, 1}, {3, 0, 2, 1}, {4, 0, 5, 1}});
+    const NetCase study = Race({{1, 0, 1, 1}, {2, 0, 3, 1}, {3, 0, 2, 1}, {4, 0, 5, 1}});
     const ExactSolution s = study.Solve();
     // Cycle 1/4 + 1/4 * 1/2 + 3/4 * 1/5 = 21/40.
     ExpectMarkings(study, s, {{"1,0,0", 10.0 / 21, 0.25}, {"0,1,0", 5.0 / 21, 0.5}, {"0,0,1", 6.0 / 21, 0.2}});
@@ -183,7 +184,7 @@ TEST(ExactSolution, RaceAndConflictDiffer) {
   // In one conflict group with shares 0,25 and 0,75 only the drawn winner
   // is scheduled: the stay is 1/4 * 1 + 3/4 * 1/3 = 1/2.
   {
-    const Study study = Race({{1, 0.25, 1, 1}, {1, 0.75, 3, 1}, {3, 0, 2, 1}, {4, 0, 5, 1}});
+    const NetCase study = Race({{1, 0.25, 1, 1}, {1, 0.75, 3, 1}, {3, 0, 2, 1}, {4, 0, 5, 1}});
     const ExactSolution s = study.Solve();
     // Cycle 1/2 + 1/8 + 3/20 = 31/40.
     ExpectMarkings(study, s, {{"1,0,0", 20.0 / 31, 0.5}, {"0,1,0", 5.0 / 31, 0.5}, {"0,0,1", 6.0 / 31, 0.2}});
@@ -198,17 +199,36 @@ TEST(ExactSolution, ConflictSharesAreLaidInListOrderAndCutAtOne) {
   for (const auto& [shares, toP2] : std::vector<std::pair<std::pair<double, double>, double>>{
            {{0.6, 0.8}, 0.6}, {{0.2, 0.2}, 0.5}, {{0.9, -0.5}, 1.0}}) {
     SCOPED_TRACE(shares.first);
-    const Study study = Race({{1, shares.first, 1, 1}, {1, shares.second, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}});
+    const NetCase study = Race({{1, shares.first, 1, 1}, {1, shares.second, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}});
     const ExactSolution s = study.Solve();
     EXPECT_NEAR(s.MoveRate[0][study.Index("0,1,0")] / s.LeaveRate[0], toP2, kTight);
   }
+}
+
+TEST(ExactSolution, ConflictsAreSettledInTheRunsListOrder) {
+  // T1, T3 take the token of P1 (group 1, shares 0,7 each), T2, T4 that of
+  // P2 (group 2, 0,5 each), into dead ends. The list T1 T2 T3 T4 has its
+  // last conflicting pair in group 2, which goes first; removing T2 and T4
+  // by exchange with the first entry leaves T3 before T1, so T3 gets
+  // [0, 0,7] and T1 only 0,3.
+  const NetCase study(MakeNet({1, 1, 0, 0, 0, 0}, {{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}},
+                            {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 1}}),
+                    Parameters({{1, 0.7, 1, 1}, {2, 0.5, 1, 1}, {1, 0.7, 1, 1}, {2, 0.5, 1, 1}}));
+  const ExactSolution s = study.Solve();
+  ASSERT_TRUE(s.Ends);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,1,0,1,0")], 0.15, kTight);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,1,0,0,1")], 0.15, kTight);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,0,1,1,0")], 0.35, kTight);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,0,1,0,1")], 0.35, kTight);
+  // Two winners, each firing at rate 1: the first after 1/2, the second 1 later.
+  EXPECT_NEAR(*s.MeanTimeToEnd, 1.5, kTight);
 }
 
 TEST(ExactSolution, FreezeNetKeepsRunning) {
   // All transitions in group 0: T2 fires first three times in four; in P3,
   // T4 is held back by T1's event until that event is dropped, and then
   // the run schedules from P3. Stays: P1 1/4, P2 1/3 + 1/2, P3 1 + 1/5.
-  const Study study = Race({{0, 0, 1, 1}, {0, 0, 3, 1}, {0, 0, 2, 1}, {0, 0, 5, 1}});
+  const NetCase study = Race({{0, 0, 1, 1}, {0, 0, 3, 1}, {0, 0, 2, 1}, {0, 0, 5, 1}});
   const ExactSolution s = study.Solve();
   EXPECT_FALSE(s.Ends);
   // Cycle 1/4 + 1/4 * 5/6 + 3/4 * 6/5 = 163/120.
@@ -217,7 +237,7 @@ TEST(ExactSolution, FreezeNetKeepsRunning) {
 
 TEST(ExactSolution, SelfMovesCountAsLeavesAndReturnsOfZero) {
   // T1: P1 -> P1 at rate 1 beside T2: P1 -> P2 at rate 1, back at rate 1.
-  const Study study(MakeNet({1, 0}, {{1, 0}, {1, 0}, {0, 1}}, {{1, 0}, {0, 1}, {1, 0}}),
+  const NetCase study(MakeNet({1, 0}, {{1, 0}, {1, 0}, {0, 1}}, {{1, 0}, {0, 1}, {1, 0}}),
                     Parameters({{1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}}));
   const ExactSolution s = study.Solve();
   ExpectMarkings(study, s, {{"1,0", 0.5, 0.5}, {"0,1", 0.5, 1.0}});
@@ -252,7 +272,7 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
   // two dead markings: each Erlang phase (rate 2) ends first half the time,
   // so the Erlang side wins 1/4, after 1/4 + 1/2 * 1/4 = 3/8 on average.
   {
-    const Study study(MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}}),
+    const NetCase study(MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}}),
                       Parameters({{1, 0, 1, 0.5}, {2, 0, 2, 1}}));
     const ExactSolution s = study.Solve();
     EXPECT_FALSE(s.LongRun);
@@ -268,7 +288,7 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
   // A dead marking beside a live cycle: the run ends one time in four, and
   // the long-run values are those of the cycle times 3/4.
   {
-    const Study study(MakeNet({1, 0, 0, 0}, {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+    const NetCase study(MakeNet({1, 0, 0, 0}, {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
                               {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}}),
                       Parameters({{1, 0, 1, 1}, {2, 0, 3, 1}, {3, 0, 1, 1}, {4, 0, 3, 1}}));
     const ExactSolution s = study.Solve();
@@ -289,11 +309,11 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
 TEST(ExactSolution, FailsWhereTheRunFails) {
   struct Case {
     const char* name;
-    Study study;
+    NetCase study;
   };
   const std::vector<Case> cases = {
       // A marking with an unbounded place, which the tree numbered with W.
-      {"not numbered", Study(MakeNet({1, 0}, {{1, 0}}, {{1, 1}}), Parameters({{1, 0, 1, 1}}))},
+      {"not numbered", NetCase(MakeNet({1, 0}, {{1, 0}}, {{1, 1}}), Parameters({{1, 0, 1, 1}}))},
       {"zero rate", PingPong({1, 0, 0, 1}, {2, 0, 1, 1})},
       {"zero shares", Race({{1, 0, 1, 1}, {1, 0, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}})},
       {"draw misses", Race({{1, 1e-9, 1, 1}, {1, 1e-9, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}})},
@@ -309,15 +329,41 @@ TEST(ExactSolution, FailsWhereTheRunFails) {
 
 TEST(ExactSolution, RefusesWhatItCannotSolve) {
   // The uniform law only where it is drawn: T1 never is here.
-  const Study unused(MakeNet({0, 1}, {{1, 0}, {0, 1}}, {{1, 0}, {0, 1}}), Parameters({{1, 0, 1, 0.333}, {2, 0, 1, 1}}));
+  const NetCase unused(MakeNet({0, 1}, {{1, 0}, {0, 1}}, {{1, 0}, {0, 1}}), Parameters({{1, 0, 1, 0.333}, {2, 0, 1, 1}}));
   EXPECT_EQ(SolveFailure(unused), "");
-  const Study uniform = PingPong({1, 0, 1, 1}, {2, 0, 1, 0.333});
+  const NetCase uniform = PingPong({1, 0, 1, 1}, {2, 0, 1, 0.333});
   EXPECT_EQ(SolveFailure(uniform), "Переход T2: равномерное распределение задержки (g = 0,333) не решается точно");
 
   // Erlang of order 1000: 1001 states of the chain.
-  const Study big = PingPong({1, 0, 1, 0.001}, {2, 0, 1, 1});
+  const NetCase big = PingPong({1, 0, 1, 0.001}, {2, 0, 1, 1});
   EXPECT_EQ(big.Solve().StateCount, 1001u);
   EXPECT_EQ(SolveFailure(big, 1000), "Точный анализ: цепь прогона больше 1000 состояний, точное решение не строится");
+}
+
+TEST(ExactSolution, LargeChainsAreSolvedIterativelyAsExactly) {
+  // One token around six places, T_i of rate i, Erlang of order 1000: a
+  // cycle of 6000 states, past what is factorised directly. The stays keep
+  // their means 1/i, so the shares of time are those of the means.
+  Rows di(6, std::vector<int>(6, 0)), dq = di;
+  std::vector<Timing> timings;
+  for (int i = 0; i < 6; ++i) {
+    di[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 1;
+    dq[static_cast<std::size_t>(i)][static_cast<std::size_t>((i + 1) % 6)] = 1;
+    timings.push_back({i + 1, 0, static_cast<double>(i + 1), 0.001});
+  }
+  const NetCase study(MakeNet({1, 0, 0, 0, 0, 0}, di, dq), Parameters(timings));
+  const ExactSolution s = study.Solve();
+  EXPECT_EQ(s.StateCount, 6000u);
+  const double meanSum = 1 + 1.0 / 2 + 1.0 / 3 + 1.0 / 4 + 1.0 / 5 + 1.0 / 6;
+  for (int i = 0; i < 6; ++i) {
+    std::vector<int> marking(6, 0);
+    marking[static_cast<std::size_t>(i)] = 1;
+    std::string text;
+    for (int m : marking) text += (text.empty() ? "" : ",") + std::to_string(m);
+    const std::size_t k = study.Index(text);
+    EXPECT_NEAR(s.Probability[k], 1.0 / (i + 1) / meanSum, 1e-10) << text;
+    EXPECT_NEAR(*s.MeanStay[k], 1.0 / (i + 1), 1e-10) << text;
+  }
 }
 
 // The built-in sample net: conflicts of four transitions, Erlang orders 3, 6
@@ -328,7 +374,7 @@ TEST(ExactSolution, SampleNetIsSolvedQuickly) {
   StringGrid table(sheet.transitions + 1, TableRows + 1, 1, 1), marking(sheet.places, 2, 0, 1),
       di(sheet.places + 1, sheet.transitions + 1, 1, 1), dq(sheet.places + 1, sheet.transitions + 1, 1, 1);
   WriteSheetToGrids(sheet, marking, table, di, dq);
-  Study study(net, ReadTransitionParameters(table, net.TransitionCount));
+  NetCase study(net, ReadTransitionParameters(table, net.TransitionCount));
   const auto start = std::chrono::steady_clock::now();
   const ExactSolution s = study.Solve();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
