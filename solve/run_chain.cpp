@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include "platform/error.h"
 #include "sim/generators.h"
@@ -47,38 +48,38 @@ struct Clock {
 
 Clock ClockOf(const DelayLaw& law, int transition) {
   Clock c;
-  if (!law.error.empty()) {
-    c.refusal = law.error;
+  if (const auto* fault = std::get_if<DelayFault>(&law)) {
+    c.refusal = fault->message;
     return c;
   }
-  switch (law.kind) {
-    case DelayLaw::Kind::Exponential:
-    case DelayLaw::Kind::Erlang:
-      c.phases = law.kind == DelayLaw::Kind::Exponential ? 1 : law.order;
-      c.zeroDivide = law.zeroDivide || law.zeroDivideFirst;
-      if (c.zeroDivide) return c;
-      assert(c.phases >= 1);
-      // The scale is -(mean of one phase).
-      c.phaseRate = static_cast<double>(-1.0L / law.scale);
-      c.bits = std::bit_width(static_cast<unsigned>(c.phases));
-      return c;
-    case DelayLaw::Kind::HyperExponential:
-      c.kind = Clock::Kind::Hyper;
-      c.zeroDivide = law.slowZero || law.fastZero;
-      if (c.zeroDivide) return c;
-      c.slowProbability = law.p;
-      c.slowRate = static_cast<double>(-1.0L / law.slowScale);
-      c.fastRate = static_cast<double>(-1.0L / law.fastScale);
-      c.bits = 2;
-      return c;
-    case DelayLaw::Kind::ErlangThenUniform:
-      c.refusal = "Переход T" + std::to_string(transition) +
-                  ": равномерное распределение задержки (g = 0,333) не решается точно";
-      return c;
-    case DelayLaw::Kind::Invalid:
-      break;
+  // A scale is -(mean of one phase).
+  const auto rate = [](const DelayScale& scale) { return static_cast<double>(-1.0L / scale.value); };
+  if (const auto* e = std::get_if<ExponentialLaw>(&law)) {
+    c.phaseRate = rate(e->scale);
+    c.bits = 1;
+    return c;
   }
-  assert(false && "every g that passes the checks selects a law");
+  if (const auto* e = std::get_if<ErlangLaw>(&law)) {
+    c.phases = e->order;
+    assert(c.phases >= 1);
+    c.phaseRate = rate(e->scale);
+    c.bits = std::bit_width(static_cast<unsigned>(c.phases));
+    return c;
+  }
+  if (const auto* h = std::get_if<HyperExponentialLaw>(&law)) {
+    c.kind = Clock::Kind::Hyper;
+    // A branch without a scale fails when it is drawn.
+    c.zeroDivide = !h->slow || !h->fast;
+    if (c.zeroDivide) return c;
+    c.slowProbability = h->p;
+    c.slowRate = rate(*h->slow);
+    c.fastRate = rate(*h->fast);
+    c.bits = 2;
+    return c;
+  }
+  assert(std::holds_alternative<UniformAfterErlangLaw>(law));
+  c.refusal = "Переход T" + std::to_string(transition) +
+              ": равномерное распределение задержки (g = 0,333) не решается точно";
   return c;
 }
 
