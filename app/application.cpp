@@ -12,7 +12,7 @@ Application::Application(double uniformState)
       Form2(study),
       Form4(study, Form1.StringGrid2),
       Form5(study),
-      Form8(Form4.Edit1, study.Run, study.Net, study.Reachable) {
+      Form8(Form4.Edit1, study) {
   assert(uniformState >= 0 && uniformState < 1);
   Form1.Connect(Form2, Form4, Form5);
   Form4.ConnectGraphWindow(Form8.Form);

@@ -4,9 +4,7 @@
 
 namespace petrilab {
 
-GraphForm::GraphForm(const Edit& handOver, const Simulation& simulation, const NetModel& net,
-                     const ReachableSet& reachable)
-    : handOver_(handOver), simulation_(simulation), net_(net), reachable_(reachable) {}
+GraphForm::GraphForm(const Edit& handOver, const Study& study) : handOver_(handOver), study_(study) {}
 
 void GraphForm::Button1Click() {
   Edit1.Text = handOver_.Text;
@@ -14,7 +12,7 @@ void GraphForm::Button1Click() {
   if (lastMarkingIndex < 0 || lastMarkingIndex >= MaxMarkings) return;
   // The hand-over text says how many markings there are; the arrows and
   // loops come from the counts that the last finished run kept.
-  drawn_ = MakeMarkovRun(lastMarkingIndex, simulation_.Result(), net_, reachable_);
+  drawn_ = MakeMarkovRun(lastMarkingIndex, study_.Run.Result(), study_.Net, study_.Reachable);
   if (!userChoseLayout_) {
     const bool graphviz = DefaultLayout(lastMarkingIndex) == GraphLayout::Graphviz;
     GraphvizLayoutButton.Checked = graphviz;

@@ -5,19 +5,17 @@
 // them.
 
 #include "graph/markov_graph.h"
-#include "net/net_model.h"
 #include "platform/controls.h"
-#include "sim/simulation.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 
 namespace petrilab {
 
 class GraphForm {
 public:
   // handOver is Edit1 of the simulation window, into which every run writes
-  // its last marking number; simulation holds the counts of the last run;
-  // net and reachable give the markings' texts for the tooltips.
-  GraphForm(const Edit& handOver, const Simulation& simulation, const NetModel& net, const ReachableSet& reachable);
+  // its last marking number; the study's run holds the counts of the last
+  // run, its net and numbered markings give the texts for the tooltips.
+  GraphForm(const Edit& handOver, const Study& study);
 
   Window Form{"Марковский Граф Переходов"};
   Button Button1{"Пуск"};
@@ -62,9 +60,7 @@ private:
   GraphLayout Chosen() const { return GraphvizLayoutButton.Checked ? GraphLayout::Graphviz : GraphLayout::Ring; }
 
   const Edit& handOver_;
-  const Simulation& simulation_;
-  const NetModel& net_;
-  const ReachableSet& reachable_;
+  const Study& study_;
   MarkovRun drawn_;
   bool userChoseLayout_ = false;
 };

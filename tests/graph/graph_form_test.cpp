@@ -20,7 +20,7 @@ struct GraphWindow {
 
   testing::StudyRun study;
   Edit handOver{"0", false, false, ""};
-  GraphForm form{handOver, study.simulation, study.net, study.reachable};
+  GraphForm form{handOver, study.study};
 };
 
 TEST(GraphForm, NothingIsDrawnBeforeTheFirstStart) {

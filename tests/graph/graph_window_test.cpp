@@ -22,6 +22,7 @@ namespace {
 // back, and also from P1 to P1: counts M0 -> M1, M1 -> M0 and M0 -> M0.
 struct Graph {
   Graph() {
+    NetModel& net = study.Net;
     net.PlaceCount = 2;
     net.TransitionCount = 3;
     net.DI[0] = {1, 0};
@@ -31,7 +32,7 @@ struct Graph {
     net.DI[2] = {1, 0};
     net.DQ[2] = {1, 0};
     net.InitialMarking[1] = 1;
-    tree.BuildReachabilityTree(net, reachable);
+    study.BuildTree();
     StringGrid table(net.TransitionCount + 1, 8, 1, 1);
     for (int t = 1; t <= net.TransitionCount; ++t) {
       table.SetCell(t, 1, "0");
@@ -40,18 +41,14 @@ struct Graph {
       table.SetCell(t, 6, "1");
       table.SetCell(t, 7, "1");
     }
-    random.UniformState = 0.5;
-    run.Run(net, reachable, ReadTransitionParameters(table, net.TransitionCount), 100, 0.003);
+    study.Simulate({"100", "0,003"}, table);
     form.Form.Show();
   }
 
-  NetModel net;
-  ReachabilityTree tree;
-  ReachableSet reachable;
+  Study study{0.5};
+  const Simulation& run = study.Run;
   Edit handOver{"0", false, false, ""};
-  Generators random;
-  Simulation run{random};
-  GraphForm form{handOver, run, net, reachable};
+  GraphForm form{handOver, study};
 };
 
 bool Dark(const QImage& image, QPointF p) {
@@ -134,7 +131,7 @@ private slots:
   void TheDrawingFollowsTheWindowZoomsPansAndFitsAgain() {
     testing::StudyRun study(testing::RingSheet(8, 2), 1000);
     Edit handOver{"35", false, false, ""};
-    GraphForm form(handOver, study.simulation, study.net, study.reachable);
+    GraphForm form(handOver, study.study);
     form.Form.Show();
     GraphWindow window(form);
     window.resize(900, 700);

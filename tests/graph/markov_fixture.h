@@ -8,9 +8,9 @@
 #include "graph/markov_run.h"
 #include "net/load_net.h"
 #include "net/net_sheet.h"
+#include "platform/convert.h"
 #include "sample_fixture.h"
-#include "sim/simulation.h"
-#include "tree/reachability_tree.h"
+#include "study/study.h"
 
 namespace petrilab::testing {
 
@@ -39,24 +39,20 @@ inline NetSheet RingSheet(int places, int tokens) {
 
 // The tree and a run of the sheet from a fixed generator state.
 struct StudyRun {
-  StudyRun(const NetSheet& sheet, double endTime) : net(LoadSheet(sheet)) {
-    StringGrid table(sheet.transitions + 1, TableRows + 1, 1, 1), marking(sheet.places, 2, 0, 1),
-        di(sheet.places + 1, sheet.transitions + 1, 1, 1), dq(sheet.places + 1, sheet.transitions + 1, 1, 1);
-    WriteSheetToGrids(sheet, marking, table, di, dq);
-    random.UniformState = 0.5;
-    tree.BuildReachabilityTree(net, reachable);
-    simulation.Run(net, reachable, ReadTransitionParameters(table, net.TransitionCount), endTime, 0.003);
+  StudyRun(const NetSheet& sheet, double endTime) {
+    study.LoadSheet(sheet);
+    study.BuildTree();
+    study.Simulate({FloatToStr(endTime), "0,003"});
   }
 
   MarkovRun Markov() const {
     return MakeMarkovRun(reachable.LastMarkingIndex, simulation.Result(), net, reachable);
   }
 
-  NetModel net;
-  ReachabilityTree tree;
-  ReachableSet reachable;
-  Generators random;
-  Simulation simulation{random};
+  Study study{0.5};
+  const NetModel& net = study.Net;
+  const ReachableSet& reachable = study.Reachable;
+  const Simulation& simulation = study.Run;
 };
 
 }  // namespace petrilab::testing
