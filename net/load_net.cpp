@@ -78,13 +78,13 @@ ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionC
   for (int t = 1; t <= transitionCount; ++t) {
     TransitionParameters& p = parameters[static_cast<std::size_t>(t - 1)];
     p.Number = t;
-    p.Instant = ReadTableCell(table, t, 1, false, integer);
-    p.ConflictGroup = ReadTableCell(table, t, 2, true, integer);
-    p.ConflictInterval = ReadTableCell(table, t, 3, true, real);
-    p.CollisionGroup = ReadTableCell(table, t, 4, true, integer);
-    p.CollisionInterval = ReadTableCell(table, t, 5, true, real);
-    p.Lambda = ReadTableCell(table, t, 6, true, real);
-    p.G = ReadTableCell(table, t, 7, true, real);
+    p.Instant = ReadTableCell(table, t, InstantRow, false, integer);
+    p.ConflictGroup = ReadTableCell(table, t, ConflictGroupRow, true, integer);
+    p.ConflictInterval = ReadTableCell(table, t, ConflictIntervalRow, true, real);
+    p.CollisionGroup = ReadTableCell(table, t, CollisionGroupRow, true, integer);
+    p.CollisionInterval = ReadTableCell(table, t, CollisionIntervalRow, true, real);
+    p.Lambda = ReadTableCell(table, t, LambdaRow, true, real);
+    p.G = ReadTableCell(table, t, GRow, true, real);
   }
   return parameters;
 }

@@ -16,6 +16,16 @@ namespace petrilab {
 inline constexpr int TableRows = 7;
 inline constexpr std::array<const char*, TableRows> TableRowCaptions = {
     "Мгновенный", "Конфликты", "Интервал", "Коллизии", "Интервал", "Лямда", "g"};
+// The rows of the table of additional values by what they hold.
+enum TableRow : int {
+  InstantRow = 1,
+  ConflictGroupRow,
+  ConflictIntervalRow,
+  CollisionGroupRow,
+  CollisionIntervalRow,
+  LambdaRow,
+  GRow,
+};
 
 struct NetSheet {
   int places = 0;

@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "net/limits.h"
+#include "net/load_net.h"
+#include "net/net_sheet.h"
 #include "platform/error.h"
 #include "sim/generators.h"
 #include "sim/internal/fast_log.h"
@@ -22,8 +24,6 @@ DelayScale DelayScale::Of(long double value) {
 
 namespace {
 
-std::string TransitionPrefix(int transition) { return "Переход T" + std::to_string(transition) + ": "; }
-
 std::string ErlangOrderMessage() {
   return "порядок распределения Эрланга больше " + std::to_string(MaxErlangOrder);
 }
@@ -32,19 +32,19 @@ std::string ErlangOrderMessage() {
 // selector and the three laws called alone (which skip the selector's
 // checks on lambda and g).
 DelayLaw PlanExponential(double lambda) {
-  if (lambda == 0) return DelayFault{kDivisionByZeroMessage, 1};
+  if (lambda == 0) return DelayFault{kDivisionByZeroMessage, 1, DelayFault::Cause::Lambda};
   return ExponentialLaw{DelayScale::Of(-(1.0L / lambda))};
 }
 
 // g = 0 fails in Round(1/g), before any draw; an order above
 // MaxErlangOrder is refused with orderError.
 DelayLaw PlanErlang(double lambda, double g, const std::string& orderError) {
-  if (g == 0) return DelayFault{kDivisionByZeroMessage, 0};
+  if (g == 0) return DelayFault{kDivisionByZeroMessage, 0, DelayFault::Cause::G};
   const long double order = rintl(1.0L / g);  // ties to even
-  if (order > MaxErlangOrder) return DelayFault{orderError, 0};
+  if (order > MaxErlangOrder) return DelayFault{orderError, 0, DelayFault::Cause::G};
   const int draws = order > 0 ? static_cast<int>(order) : 0;
   // The scale's zero divide comes after the draws.
-  if (order * lambda == 0) return DelayFault{kDivisionByZeroMessage, draws};
+  if (order * lambda == 0) return DelayFault{kDivisionByZeroMessage, draws, DelayFault::Cause::Lambda};
   return ErlangLaw{draws, DelayScale::Of(-1.0L / (order * lambda))};
 }
 
@@ -57,8 +57,8 @@ DelayLaw PlanHyperExponential(double lambda, double g) {
   const double r2 = static_cast<double>((1.0L - law.p) * 2.0L * lambda);
   // A rate beyond the double range is the overflow of its store, raised
   // when the law is drawn from.
-  if (std::isinf(r1) || std::isinf(r2)) return DelayFault{kOverflowMessage, 0};
-  if (r1 == 0 && r2 == 0) return DelayFault{kDivisionByZeroMessage, 2};
+  if (std::isinf(r1) || std::isinf(r2)) return DelayFault{kOverflowMessage, 0, DelayFault::Cause::Lambda};
+  if (r1 == 0 && r2 == 0) return DelayFault{kDivisionByZeroMessage, 2, DelayFault::Cause::Lambda};
   if (r1 != 0) law.slow = DelayScale::Of(-(1.0L / r1));
   if (r2 != 0) law.fast = DelayScale::Of(-(1.0L / r2));
   return law;
@@ -105,25 +105,37 @@ double Draw(Generators& g, const HyperExponentialLaw& law) {
 
 double Draw(Generators& g, const DelayFault& fault) {
   for (int i = 0; i < fault.drawsFirst; ++i) UniformStream::Next(g);
-  throw UserError(fault.message);
+  if (fault.cause == DelayFault::Cause::None || fault.transition == 0) throw UserError(fault.message);
+  throw CellError(NetGridId::Table, fault.transition, fault.cause == DelayFault::Cause::Lambda ? LambdaRow : GRow,
+                  fault.message);
 }
 
 }  // namespace
 
-DelayLaw PlanDelay(double lambda, double g, int transition) {
-  if (lambda < 0) return DelayFault{TransitionPrefix(transition) + "отрицательное значение «Лямда»", 0};
-  if (g < 0) return DelayFault{TransitionPrefix(transition) + "отрицательное значение «g»", 0};
+namespace {
+
+DelayLaw PlanSelected(double lambda, double g) {
+  if (lambda < 0) return DelayFault{"отрицательное значение", 0, DelayFault::Cause::Lambda};
+  if (g < 0) return DelayFault{"отрицательное значение", 0, DelayFault::Cause::G};
   // Four independent tests, a later one replacing the result of an earlier
   // one: 1 exponential, below 1 (so also 0.333) Erlang, above 1
   // hyperexponential, and 0.333 then draws one more value for a uniform
   // delay after its Erlang one.
   if (g == 1) return PlanExponential(lambda);
   if (g > 1) return PlanHyperExponential(lambda, g);
-  DelayLaw erlang = PlanErlang(lambda, g, TransitionPrefix(transition) + ErlangOrderMessage());
+  DelayLaw erlang = PlanErlang(lambda, g, ErlangOrderMessage());
   if (g == 0.333)
     if (const ErlangLaw* discarded = std::get_if<ErlangLaw>(&erlang))
       return UniformAfterErlangLaw{*discarded, 2.0L / lambda};
   return erlang;
+}
+
+}  // namespace
+
+DelayLaw PlanDelay(double lambda, double g, int transition) {
+  DelayLaw law = PlanSelected(lambda, g);
+  if (DelayFault* fault = std::get_if<DelayFault>(&law)) fault->transition = transition;
+  return law;
 }
 
 double Generators::RandomExponential(double lambda) { return RandomDelay(PlanExponential(lambda)); }

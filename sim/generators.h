@@ -54,18 +54,22 @@ struct HyperExponentialLaw {
 // message. A run therefore fails after the same draws as the plain
 // arithmetic, and the stream goes on from the same state.
 struct DelayFault {
+  // The value of the table of additional values that the fault comes from.
+  enum class Cause { None, Lambda, G };
   std::string message;
   int drawsFirst = 0;
+  Cause cause = Cause::None;
+  int transition = 0;  // set by PlanDelay; with a cause, the message names the cell
 };
 
 // What a transition's (lambda, g) selects, with its constants.
 using DelayLaw = std::variant<ExponentialLaw, ErlangLaw, UniformAfterErlangLaw, HyperExponentialLaw, DelayFault>;
 
-// The law RandomDelay(lambda, g, transition) draws from. transition names
-// the transition in the messages for a negative lambda or g and for an
-// Erlang order above MaxErlangOrder; a zero lambda or g is the platform's
-// division by zero; a hyperexponential rate beyond the double range its
-// overflow.
+// The law RandomDelay(lambda, g, transition) draws from. A fault that comes
+// from lambda or g (negative, zero, an Erlang order above MaxErlangOrder, a
+// hyperexponential rate beyond the double range) is raised as a CellError
+// naming the transition's cell of «Лямда» or «g»; the zero divide and the
+// overflow keep the platform's messages after the cell's name.
 DelayLaw PlanDelay(double lambda, double g, int transition);
 
 class Generators {

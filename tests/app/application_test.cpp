@@ -208,7 +208,7 @@ TEST(Application, AnEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables) {
     app.Form4.SpeedButton1Click();
     FAIL() << "the run must stop";
   } catch (const UserError& e) {
-    EXPECT_STREQ(e.what(), "Floating point division by zero");
+    EXPECT_STREQ(e.what(), "Таблица дополнительных значений, T3, «g»: Floating point division by zero");
   }
   for (int col = 0; col <= 16; ++col) {
     for (int row = 0; row <= 16; ++row) EXPECT_EQ(app.Form4.StringGrid1.Cell(col, row), counts.Cell(col, row));

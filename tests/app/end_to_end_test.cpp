@@ -253,7 +253,11 @@ void EndToEndTest::anEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables() {
   const BoxSeen box = ClickExpectingBox(ButtonOf(form4, "SpeedButton1"));
   QVERIFY(box.shown);
   QCOMPARE(box.icon, QMessageBox::Critical);
-  QCOMPARE(box.text, QString("Floating point division by zero"));
+  QCOMPARE(box.text, QString("Таблица дополнительных значений, T3, «g»: Floating point division by zero"));
+  // The cell is selected in the parameter window.
+  QTableView* table = GridOf(s.form1, "StringGrid2");
+  QCOMPARE(table->currentIndex().column(), 3);
+  QCOMPARE(table->currentIndex().row(), 7);
   ExpectShows(GridOf(form4, "StringGrid1"), counts);
   ExpectShows(GridOf(form4, "StringGrid2"), statistics);
 }

@@ -1,5 +1,6 @@
 #include "sim/generators.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "plain_draws.h"
+#include "net/load_net.h"
+#include "net/net_sheet.h"
 #include "platform/error.h"
 #include "sim/internal/fast_log.h"
 #include "sim/internal/uniform_stream.h"
@@ -173,25 +176,33 @@ TEST(RandomDelay, ErlangMeanIsOneOverLambda) {
   EXPECT_NEAR(sum / 20000 * 20000, 1.0, 0.01);
 }
 
+// A fault of lambda or g names the transition's cell of the table.
 TEST(RandomDelay, Errors) {
+  const std::string lambda = "Таблица дополнительных значений, T4, «Лямда»: ";
+  const std::string g = "Таблица дополнительных значений, T4, «g»: ";
   struct Case {
     double lambda, g;
     std::string message;
   };
   const Case cases[] = {
-      {0, 1, kDivisionByZeroMessage},
-      {0, 0.5, kDivisionByZeroMessage},
-      {0, 4, kDivisionByZeroMessage},
-      {0, 0.333, kDivisionByZeroMessage},
-      {2, 0, kDivisionByZeroMessage},
-      {-1, 1, "Переход T4: отрицательное значение «Лямда»"},
-      {2, -0.5, "Переход T4: отрицательное значение «g»"},
-      {2, -3, "Переход T4: отрицательное значение «g»"},
-      {2, 0.0009, "Переход T4: порядок распределения Эрланга больше 1000"},
-      {2, 1e-300, "Переход T4: порядок распределения Эрланга больше 1000"},
+      {0, 1, lambda + kDivisionByZeroMessage},
+      {0, 0.5, lambda + kDivisionByZeroMessage},
+      {0, 4, lambda + kDivisionByZeroMessage},
+      {0, 0.333, lambda + kDivisionByZeroMessage},
+      {1e308, 1e30, lambda + kOverflowMessage},
+      {2, 0, g + kDivisionByZeroMessage},
+      {-1, 1, lambda + "отрицательное значение"},
+      {2, -0.5, g + "отрицательное значение"},
+      {2, -3, g + "отрицательное значение"},
+      {2, 0.0009, g + "порядок распределения Эрланга больше 1000"},
+      {2, 1e-300, g + "порядок распределения Эрланга больше 1000"},
       {2, 0.001, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lambda, c.g), c.message) << c.lambda << " " << c.g;
+  // The three laws called alone have no cell to name.
+  Generators gen;
+  gen.UniformState = 0.5;
+  EXPECT_THAT([&] { gen.RandomExponential(0); }, ::testing::ThrowsMessage<UserError>(kDivisionByZeroMessage));
 }
 
 TEST(PlanDelay, SaysWhichLawAndWhenItFails) {
@@ -211,29 +222,42 @@ TEST(PlanDelay, SaysWhichLawAndWhenItFails) {
   ASSERT_TRUE(hyper.slow && hyper.fast);
   EXPECT_NEAR(static_cast<double>(hyper.fast->value), -1 / 0.8873, 1e-3);
 
+  using Cause = DelayFault::Cause;
   struct Case {
     double lambda, g;
     std::string message;
     int drawsFirst;
+    Cause cause;
   };
   const Case faults[] = {
-      {0, 1, kDivisionByZeroMessage, 1},      {0, 0.02, kDivisionByZeroMessage, 50},
-      {0, 0.333, kDivisionByZeroMessage, 3},  {0, 4, kDivisionByZeroMessage, 2},
-      {2, 0, kDivisionByZeroMessage, 0},      {1e308, 1e30, kOverflowMessage, 0},
-      {-1, 1, "Переход T7: отрицательное значение «Лямда»", 0},
-      {2, 0.0009, "Переход T7: порядок распределения Эрланга больше 1000", 0},
+      {0, 1, kDivisionByZeroMessage, 1, Cause::Lambda},
+      {0, 0.02, kDivisionByZeroMessage, 50, Cause::Lambda},
+      {0, 0.333, kDivisionByZeroMessage, 3, Cause::Lambda},
+      {0, 4, kDivisionByZeroMessage, 2, Cause::Lambda},
+      {2, 0, kDivisionByZeroMessage, 0, Cause::G},
+      {1e308, 1e30, kOverflowMessage, 0, Cause::Lambda},
+      {-1, 1, "отрицательное значение", 0, Cause::Lambda},
+      {2, 0.0009, "порядок распределения Эрланга больше 1000", 0, Cause::G},
   };
   for (const Case& c : faults) {
+    SCOPED_TRACE(::testing::Message() << c.lambda << " " << c.g);
     const DelayLaw law = PlanDelay(c.lambda, c.g, 7);
     const DelayFault* fault = std::get_if<DelayFault>(&law);
-    ASSERT_NE(fault, nullptr) << c.lambda << " " << c.g;
+    ASSERT_NE(fault, nullptr);
     EXPECT_EQ(fault->message, c.message);
-    EXPECT_EQ(fault->drawsFirst, c.drawsFirst) << c.lambda << " " << c.g;
-    // Drawing from it takes those values, then fails.
+    EXPECT_EQ(fault->drawsFirst, c.drawsFirst);
+    // Drawing from it takes those values, then fails on the cell.
     Generators gen;
     gen.UniformState = 0.5;
-    EXPECT_THROW(gen.RandomDelay(law), UserError);
-    EXPECT_EQ(DrawsTaken(0.5, gen.UniformState), c.drawsFirst) << c.lambda << " " << c.g;
+    try {
+      gen.RandomDelay(law);
+      ADD_FAILURE() << "drawn";
+    } catch (const CellError& e) {
+      EXPECT_EQ(e.grid, NetGridId::Table);
+      EXPECT_EQ(e.col, 7);
+      EXPECT_EQ(e.row, c.cause == Cause::Lambda ? LambdaRow : GRow);
+    }
+    EXPECT_EQ(DrawsTaken(0.5, gen.UniformState), c.drawsFirst);
   }
 }
 

@@ -513,12 +513,14 @@ TEST(Simulation, FailuresKeepThePreviousResult) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"zero rate", [](SmallNet& s) { s.params[1].Lambda = 0; }, 100, kDivisionByZeroMessage},
-      {"empty g", [](SmallNet& s) { s.params[1].G = 0; }, 100, kDivisionByZeroMessage},
+      {"zero rate", [](SmallNet& s) { s.params[1].Lambda = 0; }, 100,
+       "Таблица дополнительных значений, T2, «Лямда»: Floating point division by zero"},
+      {"empty g", [](SmallNet& s) { s.params[1].G = 0; }, 100,
+       "Таблица дополнительных значений, T2, «g»: Floating point division by zero"},
       {"negative rate", [](SmallNet& s) { s.params[1].Lambda = -2; }, 100,
-       "Переход T2: отрицательное значение «Лямда»"},
+       "Таблица дополнительных значений, T2, «Лямда»: отрицательное значение"},
       {"order above 1000", [](SmallNet& s) { s.params[1].G = 0.0001; }, 100,
-       "Переход T2: порядок распределения Эрланга больше 1000"},
+       "Таблица дополнительных значений, T2, «g»: порядок распределения Эрланга больше 1000"},
       {"zero end time", [](SmallNet&) {}, 0, kInvalidOperationMessage},
       {"marking the tree did not number", [](SmallNet& s) { s.reachable.LastMarkingIndex = 0; }, 100,
        "Маркировка (0,1) не найдена среди маркировок дерева"},
