@@ -103,11 +103,13 @@ double Draw(Generators& g, const HyperExponentialLaw& law) {
   return LogTimes(u1, *branch);
 }
 
+bool NamesACell(const DelayFault& fault) { return fault.cause != DelayFault::Cause::None && fault.transition != 0; }
+int RowOf(const DelayFault& fault) { return fault.cause == DelayFault::Cause::Lambda ? LambdaRow : GRow; }
+
 double Draw(Generators& g, const DelayFault& fault) {
   for (int i = 0; i < fault.drawsFirst; ++i) UniformStream::Next(g);
-  if (fault.cause == DelayFault::Cause::None || fault.transition == 0) throw UserError(fault.message);
-  throw CellError(NetGridId::Table, fault.transition, fault.cause == DelayFault::Cause::Lambda ? LambdaRow : GRow,
-                  fault.message);
+  if (!NamesACell(fault)) throw UserError(fault.message);
+  throw CellError(NetGridId::Table, fault.transition, RowOf(fault), fault.message);
 }
 
 }  // namespace
@@ -131,6 +133,11 @@ DelayLaw PlanSelected(double lambda, double g) {
 }
 
 }  // namespace
+
+std::string FaultMessage(const DelayFault& fault) {
+  if (!NamesACell(fault)) return fault.message;
+  return DescribeCell(NetGridId::Table, fault.transition, RowOf(fault)) + ": " + fault.message;
+}
 
 DelayLaw PlanDelay(double lambda, double g, int transition) {
   DelayLaw law = PlanSelected(lambda, g);

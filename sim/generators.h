@@ -62,6 +62,10 @@ struct DelayFault {
   int transition = 0;  // set by PlanDelay; with a cause, the message names the cell
 };
 
+// The message a draw from the fault raises: with a cause and a transition,
+// the cell's name (as DescribeCell gives it) before the problem.
+std::string FaultMessage(const DelayFault& fault);
+
 // What a transition's (lambda, g) selects, with its constants.
 using DelayLaw = std::variant<ExponentialLaw, ErlangLaw, UniformAfterErlangLaw, HyperExponentialLaw, DelayFault>;
 

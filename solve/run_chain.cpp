@@ -49,7 +49,7 @@ struct Clock {
 Clock ClockOf(const DelayLaw& law, int transition) {
   Clock c;
   if (const auto* fault = std::get_if<DelayFault>(&law)) {
-    c.refusal = fault->message;
+    c.refusal = FaultMessage(*fault);
     return c;
   }
   // A scale is -(mean of one phase).
