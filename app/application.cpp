@@ -4,10 +4,10 @@
 
 namespace petrilab {
 
-Application::Application() : Application(ClockSeed()) {}
+Application::Application() : Application(ClockSeed(), ClockSeedInteger()) {}
 
-Application::Application(double uniformState)
-    : study(uniformState),
+Application::Application(double uniformState, std::uint64_t pcgSeed)
+    : study(uniformState, pcgSeed),
       Form1(study),
       Form2(study),
       Form4(study, Form1.StringGrid2),

@@ -2,6 +2,8 @@
 // One run of the program: the study's state and its five windows' forms,
 // created in the start-up order, living until the program ends.
 
+#include <cstdint>
+
 #include "app/parameter_form.h"
 #include "app/picture_form.h"
 #include "graph/graph_form.h"
@@ -13,11 +15,11 @@ namespace petrilab {
 
 class Application {
 public:
-  // Seeds the generator from the clock, as a program start does.
+  // Seeds the generators from the clock, as a program start does.
   Application();
-  // Starts the generator at uniformState (0 <= uniformState < 1), so that a
-  // study can be repeated.
-  explicit Application(double uniformState);
+  // Starts the classic generator at uniformState (0 <= uniformState < 1)
+  // and the PCG64 one from pcgSeed, so that a study can be repeated.
+  explicit Application(double uniformState, std::uint64_t pcgSeed = 0);
 
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

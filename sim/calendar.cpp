@@ -69,7 +69,8 @@ void EventCalendar::Scheduled(int t) {
   if (groupScheduled_[g]++ == 0) heldBack_ |= groupMembers_[g];
 }
 
-void EventCalendar::InsertEvent(const CalendarEvent& e) {
+template <class Random>
+void EventCalendar::InsertEvent(const CalendarEvent& e, Random& random) {
   assert(calendarCount_ < CalendarCapacity);
   if (head_ + calendarCount_ == kSlots) {
     for (int i = 0; i < calendarCount_; ++i) {
@@ -91,7 +92,7 @@ void EventCalendar::InsertEvent(const CalendarEvent& e) {
     times_[j] = time;
     tags_[j] = tag;
     if (CollidesWithLast()) {
-      ResolveCollisions();
+      ResolveCollisions(random);
       SortByTime();
       return;
     }
@@ -141,7 +142,8 @@ bool EventCalendar::FindCollision(std::int32_t& group) const {
   return found;
 }
 
-void EventCalendar::ResolveCollisions() {
+template <class Random>
+void EventCalendar::ResolveCollisions(Random& random) {
   // The winner is shared by all repetitions of one call: a later draw that
   // hits no member keeps the previous winner, so every other member moves
   // again. Only the first draw of a call is repeated on a miss.
@@ -153,7 +155,7 @@ void EventCalendar::ResolveCollisions() {
     do {
       if (draws == MaxDrawRepetitions) ThrowCollisionUnresolved(c);
       ++draws;
-      const double u = generators_.RandomUniform();
+      const double u = random.RandomUniform();
       double acc = 0;
       for (int i = 1; i <= calendarCount_; ++i) {
         const std::size_t m = SlotOf(i);
@@ -195,7 +197,8 @@ bool EventCalendar::FindConflict(std::int32_t& group) const {
   return found;
 }
 
-void EventCalendar::ResolveConflicts() {
+template <class Random>
+void EventCalendar::ResolveConflicts(Random& random) {
   std::int32_t c = 0;
   while (FindConflict(c)) {
     double total = 0;
@@ -210,7 +213,7 @@ void EventCalendar::ResolveConflicts() {
     bool haveWinner = false;
     for (int draws = 0; !haveWinner; ++draws) {
       if (draws == MaxDrawRepetitions) ThrowConflictUnresolved(c);
-      const double u = generators_.RandomUniform();
+      const double u = random.RandomUniform();
       double acc = 0;
       for (int i = 1; i <= pendingCount_; ++i) {
         if (Pending(i).ConflictGroup != c) continue;
@@ -239,17 +242,28 @@ void EventCalendar::ResolveConflicts() {
   }
 }
 
-void EventCalendar::SchedulePending() {
+template <class Random>
+void EventCalendar::SchedulePending(Random& random) {
   assert(pendingCount_ > 0);
   // The list is drained from the front; each insertion settles collisions
   // before the next delay is drawn.
   for (int i = 1; i <= pendingCount_; ++i) {
     const int t = PendingAt(i);
-    const double d = generators_.RandomDelay(laws_[Slot(t)]);
+    const double d = random.RandomDelay(laws_[Slot(t)]);
     const double time = StoreDouble(static_cast<long double>(CurrentTime) + d);
-    InsertEvent({time, FiringEvent, t});
+    InsertEvent({time, FiringEvent, t}, random);
   }
   pendingCount_ = 0;
 }
+
+// The two streams a run can draw from.
+template void EventCalendar::InsertEvent(const CalendarEvent&, Generators&);
+template void EventCalendar::ResolveCollisions(Generators&);
+template void EventCalendar::ResolveConflicts(Generators&);
+template void EventCalendar::SchedulePending(Generators&);
+template void EventCalendar::InsertEvent(const CalendarEvent&, Pcg64Generators&);
+template void EventCalendar::ResolveCollisions(Pcg64Generators&);
+template void EventCalendar::ResolveConflicts(Pcg64Generators&);
+template void EventCalendar::SchedulePending(Pcg64Generators&);
 
 }  // namespace petrilab

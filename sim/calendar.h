@@ -30,9 +30,12 @@ using TransitionMask = std::uint32_t;
 // marking change has just enabled and that wait for their firing time.
 // Positions are 1-based as in the draws' descriptions; both queues are
 // fixed arrays (a transition has at most one event and one pending record).
+//
+// The calls that draw take the stream they draw from (Generators or
+// Pcg64Generators), chosen once per run, so the draws of either stream are
+// direct calls.
 class EventCalendar {
 public:
-  explicit EventCalendar(Generators& generators) : generators_(generators) {}
 
   // Empties both queues and fixes the table and the collision step of a
   // run; the table must stay unchanged until the next Reset.
@@ -50,7 +53,8 @@ public:
   }
   // Appends e, settles collisions, then restores time order; events of
   // equal time keep their order, so e goes behind those already there.
-  void InsertEvent(const CalendarEvent& e);
+  template <class Random>
+  void InsertEvent(const CalendarEvent& e, Random& random);
   // The group of the last pair of firing events of one non-zero collision
   // group that share exactly the same time.
   bool FindCollision(std::int32_t& group) const;
@@ -58,7 +62,8 @@ public:
   // their time) and postpones every other member by ModelStep, until no
   // collision is left. A first draw that hits no member is drawn again; at
   // most MaxDrawRepetitions draws per call.
-  void ResolveCollisions();
+  template <class Random>
+  void ResolveCollisions(Random& random);
   bool IsTransitionScheduled(int t) const { return scheduled_[Slot(t)] != 0; }
   // A firing event of a transition with the same ConflictGroup as t, 0
   // compared like any other value.
@@ -79,10 +84,12 @@ public:
   // Keeps one drawn winner of every conflicting group, appended last. A
   // draw that hits no member is drawn again; members whose shares add up
   // to 0 or less fail, and so does a group missed MaxDrawRepetitions times.
-  void ResolveConflicts();
+  template <class Random>
+  void ResolveConflicts(Random& random);
   // Gives every pending transition, in list order, the firing time
   // CurrentTime + RandomDelay; the list must not be empty.
-  void SchedulePending();
+  template <class Random>
+  void SchedulePending(Random& random);
 
   int CalendarCount() const { return calendarCount_; }
   CalendarEvent Event(int i) const {
@@ -123,7 +130,6 @@ private:
     if (--groupScheduled_[g] == 0) heldBack_ &= ~groupMembers_[g];
   }
 
-  Generators& generators_;
   const ParameterTable* parameters_ = nullptr;
   // The calendar is entries head_ .. head_ + calendarCount_ - 1 of the
   // buffer: taking the first event moves nothing, and the entries move back

@@ -11,8 +11,7 @@
 #include "net/net_sheet.h"
 #include "platform/error.h"
 #include "sim/generators.h"
-#include "sim/internal/fast_log.h"
-#include "sim/internal/uniform_stream.h"
+#include "sim/internal/delay_draws.h"
 
 namespace petrilab {
 
@@ -21,6 +20,27 @@ DelayScale DelayScale::Of(long double value) {
   const double high = static_cast<double>(value);
   return {value, high, static_cast<double>(value - high)};
 }
+
+namespace delay_draws {
+
+namespace {
+
+DoubleLogTable MakeDoubleLogTable() {
+  DoubleLogTable t;
+  for (std::size_t j = 0; j < t.factor.size(); ++j) {
+    const double mid = 0.5 + (static_cast<double>(j) + 0.5) / 512;
+    const double f = j >= 254 ? 1.0 : 1.0 / mid;
+    t.factor[j] = f;
+    t.minusLogFactor[j] = -std::log(f);
+  }
+  return t;
+}
+
+}  // namespace
+
+const DoubleLogTable kDoubleLogTable = MakeDoubleLogTable();
+
+}  // namespace delay_draws
 
 namespace {
 
@@ -64,54 +84,6 @@ DelayLaw PlanHyperExponential(double lambda, double g) {
   return law;
 }
 
-// The Erlang value: every value is drawn before any logarithm, so a zero
-// among them fails only after the whole draw, with the stream where the
-// plain arithmetic leaves it. The sum is stored after every addition.
-// Flattened: with every step of the loop inlined, the sum runs about a
-// fifth faster than with the compiler's own choice.
-[[gnu::flatten]] double DrawErlang(Generators& g, const ErlangLaw& law) {
-  double s = 0;
-  bool zero = false;
-  UniformStream::Take(g, law.order, [&](double u) {
-    if (u == 0)
-      zero = true;
-    else if (!zero)
-      s = PlusLog(s, u);
-  });
-  if (zero) ThrowDivisionByZero();
-  return StoreDouble(law.scale.value * s);
-}
-
-double Draw(Generators& g, const ExponentialLaw& law) {
-  const double u = UniformStream::Next(g);
-  if (u == 0) ThrowDivisionByZero();  // ln 0
-  return LogTimes(u, law.scale);
-}
-
-double Draw(Generators& g, const ErlangLaw& law) { return DrawErlang(g, law); }
-
-double Draw(Generators& g, const UniformAfterErlangLaw& law) {
-  DrawErlang(g, law.discarded);  // its faults still count
-  return StoreDouble(UniformStream::Next(g) * law.scale);
-}
-
-double Draw(Generators& g, const HyperExponentialLaw& law) {
-  const double u1 = UniformStream::Next(g);
-  const double u2 = UniformStream::Next(g);
-  const std::optional<DelayScale>& branch = u2 < law.p ? law.slow : law.fast;
-  if (!branch || u1 == 0) ThrowDivisionByZero();
-  return LogTimes(u1, *branch);
-}
-
-bool NamesACell(const DelayFault& fault) { return fault.cause != DelayFault::Cause::None && fault.transition != 0; }
-int RowOf(const DelayFault& fault) { return fault.cause == DelayFault::Cause::Lambda ? LambdaRow : GRow; }
-
-double Draw(Generators& g, const DelayFault& fault) {
-  for (int i = 0; i < fault.drawsFirst; ++i) UniformStream::Next(g);
-  if (!NamesACell(fault)) throw UserError(fault.message);
-  throw CellError(NetGridId::Table, fault.transition, RowOf(fault), fault.message);
-}
-
 }  // namespace
 
 namespace {
@@ -135,8 +107,8 @@ DelayLaw PlanSelected(double lambda, double g) {
 }  // namespace
 
 std::string FaultMessage(const DelayFault& fault) {
-  if (!NamesACell(fault)) return fault.message;
-  return DescribeCell(NetGridId::Table, fault.transition, RowOf(fault)) + ": " + fault.message;
+  if (!delay_draws::NamesACell(fault)) return fault.message;
+  return DescribeCell(NetGridId::Table, fault.transition, delay_draws::RowOf(fault)) + ": " + fault.message;
 }
 
 DelayLaw PlanDelay(double lambda, double g, int transition) {
@@ -160,7 +132,15 @@ double Generators::RandomDelay(double lambda, double g, int transition) {
 }
 
 double Generators::RandomDelay(const DelayLaw& law) {
-  return std::visit([this](const auto& planned) { return Draw(*this, planned); }, law);
+  return delay_draws::DrawFrom(delay_draws::ClassicDraws{*this}, law);
+}
+
+double Pcg64Generators::RandomDelay(double lambda, double g, int transition) {
+  return RandomDelay(PlanDelay(lambda, g, transition));
+}
+
+double Pcg64Generators::RandomDelay(const DelayLaw& law) {
+  return delay_draws::DrawFrom(delay_draws::Pcg64Draws{*this}, law);
 }
 
 }  // namespace petrilab

@@ -1,10 +1,13 @@
 #pragma once
-// The simulation's own random numbers: an expanding map of the unit
-// interval and the delay laws built on it. All draws of a study share the
-// one stream, so how many uniform values each call takes is behaviour.
+// The simulation's random numbers: the classic stream (an expanding map of
+// the unit interval), a PCG64 stream, and the delay laws built on either.
+// All draws of a run share one stream, so how many uniform values each
+// call takes is behaviour, the same for both streams.
 //
 // Arithmetic is carried in 80-bit extended precision and rounded to a
 // double where a value is stored; the stream's sequence depends on it.
+
+#include <pcg_random.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -103,6 +106,42 @@ private:
   double nextOnGrid_ = 0;
   double gridShadow_ = -1;
 };
+
+// PCG64 (pcg-cpp's pcg64: a 128-bit linear congruential state with the
+// XSL-RR output) under the same delay laws, in the same draw order. A
+// uniform value is k 2^-53 for the top 53 bits k of one output; an output
+// with k = 0 is skipped, so every value lies in (0, 1), none is 0, and a
+// zero divide of ln 0 cannot happen.
+class Pcg64Generators {
+public:
+  explicit Pcg64Generators(std::uint64_t seed = 0, std::uint64_t stream = 0) { Seed(seed, stream); }
+  // Starts over as pcg64(seed, stream): the same pair gives the same values.
+  void Seed(std::uint64_t seed, std::uint64_t stream = 0);
+  // The pair the stream last started from.
+  std::uint64_t SeedValue() const { return seed_; }
+  std::uint64_t StreamValue() const { return stream_; }
+
+  double RandomUniform() {
+    for (;;) {
+      const std::uint64_t k = engine_() >> 11;
+      if (k != 0) [[likely]]
+        return static_cast<double>(k) * 0x1p-53;
+    }
+  }
+  // The laws of Generators, drawn from this stream.
+  double RandomDelay(double lambda, double g, int transition);
+  double RandomDelay(const DelayLaw& law);
+
+private:
+  pcg64 engine_;
+  std::uint64_t seed_ = 0, stream_ = 0;
+};
+
+// Which stream a run draws from.
+enum class GeneratorKind { Classic, Pcg64 };
+
+// A seed for a run that was given none: the clock's count.
+std::uint64_t ClockSeedInteger();
 
 // One value in [0, 1) from a clock-seeded generator: the state a program
 // start begins with.

@@ -11,7 +11,15 @@ namespace petrilab {
 
 void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                      double endTime, double modelStep, const RunProgress& progress) {
-  Reset(net, reachable, parameters, endTime, modelStep);
+  std::visit([&](auto* random) { RunWith(*random, net, reachable, parameters, endTime, modelStep, progress); },
+             random_);
+}
+
+template <class Random>
+void Simulation::RunWith(Random& random, const NetModel& net, const ReachableSet& reachable,
+                         const ParameterTable& parameters, double endTime, double modelStep,
+                         const RunProgress& progress) {
+  Reset(random, net, reachable, parameters, endTime, modelStep);
 
   // The callback is called before events number ProgressInterval,
   // 2 ProgressInterval, ...; the clock is checked for a stall every
@@ -32,13 +40,13 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
     const CalendarEvent e = calendar_.TakeFirstEvent();
     switch (e.Kind) {
       case StartEvent:
-        Start(e.Time);
+        Start(random, e.Time);
         break;
       case FiringEvent:
         if (currentIndex_ >= 0)
-          FireFromNumbered(e.Transition, e.Time);
+          FireFromNumbered(random, e.Transition, e.Time);
         else
-          FireFromUnnumbered(e.Transition, e.Time);
+          FireFromUnnumbered(random, e.Transition, e.Time);
         break;
       case EndEvent:
         calendar_.CurrentTime = e.Time;
@@ -52,8 +60,9 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   Finish(endTime);
 }
 
-void Simulation::Reset(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-                       double endTime, double modelStep) {
+template <class Random>
+void Simulation::Reset(Random& random, const NetModel& net, const ReachableSet& reachable,
+                       const ParameterTable& parameters, double endTime, double modelStep) {
   assert(reachable.LastMarkingIndex >= 0 && reachable.LastMarkingIndex < MaxMarkings);
   assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
   net_ = &net;
@@ -70,32 +79,34 @@ void Simulation::Reset(const NetModel& net, const ReachableSet& reachable, const
 
   stopRequested_ = false;
   calendar_.Reset(parameters, modelStep);
-  calendar_.InsertEvent({0, StartEvent, 0});
-  calendar_.InsertEvent({endTime, EndEvent, 0});
+  calendar_.InsertEvent({0, StartEvent, 0}, random);
+  calendar_.InsertEvent({endTime, EndEvent, 0}, random);
   calendar_.CurrentTime = 0;
   currentMarking_ = net.InitialMarking;
   currentIndex_ = kNotLookedUp;
 }
 
-void Simulation::Start(double time) {
+template <class Random>
+void Simulation::Start(Random& random, double time) {
   Marking m = currentIndex_ >= 0 ? reachable_->ReachableMarkings[static_cast<std::size_t>(currentIndex_)]
                                  : currentMarking_;
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
   int index = kNotNumbered;
-  if (Settle(m, index)) stopRequested_ = true;
+  if (Settle(random, m, index)) stopRequested_ = true;
   currentIndex_ = index;
   currentMarking_ = m;
 }
 
 // Nearly every event of a long run comes here; as a call of its own it costs
 // some 6 % of the run.
-[[gnu::always_inline]] inline void Simulation::FireFromNumbered(int t, double time) {
+template <class Random>
+[[gnu::always_inline]] inline void Simulation::FireFromNumbered(Random& random, int t, double time) {
   const int a = currentIndex_;
   // A transition disabled since it was scheduled is dropped: clock,
   // marking and statistics stay.
   if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) == 0) {
-    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(time);
+    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
@@ -104,7 +115,7 @@ void Simulation::Start(double time) {
   if (!step.known) {
     Marking m = FireTransition(*net_, reachable_->ReachableMarkings[static_cast<std::size_t>(a)], t);
     int index = kNotNumbered;
-    const bool dead = Settle(m, index);
+    const bool dead = Settle(random, m, index);
     if (dead) stopRequested_ = true;
     // A marking without a number fails here, after the same draws.
     RecordTransition(a, index, m);
@@ -117,21 +128,22 @@ void Simulation::Start(double time) {
   if (step.dead)
     stopRequested_ = true;
   else
-    SchedulePendingFrom(enabled_[static_cast<std::size_t>(step.next)]);
+    SchedulePendingFrom(random, enabled_[static_cast<std::size_t>(step.next)]);
   RecordTransition(a, step.next, currentMarking_);
   currentIndex_ = step.next;
 }
 
-void Simulation::FireFromUnnumbered(int t, double time) {
+template <class Random>
+void Simulation::FireFromUnnumbered(Random& random, int t, double time) {
   if (!TransitionEnabled(*net_, currentMarking_, t)) {
-    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(time);
+    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
   Marking m = FireTransition(*net_, currentMarking_, t);
   int index = kNotNumbered;
-  if (Settle(m, index)) stopRequested_ = true;
+  if (Settle(random, m, index)) stopRequested_ = true;
   RecordTransition(currentIndex_, index, m);
   currentIndex_ = index;
   currentMarking_ = m;
@@ -159,7 +171,8 @@ TransitionMask Simulation::EnabledMask(const Marking& m) const {
   return mask;
 }
 
-bool Simulation::Settle(Marking& m, int& index) {
+template <class Random>
+bool Simulation::Settle(Random& random, Marking& m, int& index) {
   const NetModel& net = *net_;
   if (MarkingIsDead(net, m)) {
     index = FindNumber(m);
@@ -167,30 +180,32 @@ bool Simulation::Settle(Marking& m, int& index) {
   }
   m = FireInstantClosure(net, m, nullptr);
   index = FindNumber(m);
-  SchedulePendingFrom(index >= 0 ? enabled_[static_cast<std::size_t>(index)] : EnabledMask(m));
+  SchedulePendingFrom(random, index >= 0 ? enabled_[static_cast<std::size_t>(index)] : EnabledMask(m));
   return false;
 }
 
-void Simulation::SchedulePendingFrom(TransitionMask enabled) {
+template <class Random>
+void Simulation::SchedulePendingFrom(Random& random, TransitionMask enabled) {
   // In ascending order, every enabled transition whose conflict group has
   // no firing event (which covers its own event).
   for (TransitionMask candidates = enabled & ~calendar_.HeldBack(); candidates != 0; candidates &= candidates - 1)
     calendar_.AppendPending(std::countr_zero(candidates) + 1);
   if (calendar_.PendingCount() != 0) {
     // A single record has nothing to conflict with.
-    if (calendar_.PendingCount() > 1) calendar_.ResolveConflicts();
-    calendar_.SchedulePending();
+    if (calendar_.PendingCount() > 1) calendar_.ResolveConflicts(random);
+    calendar_.SchedulePending(random);
   }
 }
 
-void Simulation::ScheduleAfterDrop(double dropTime) {
+template <class Random>
+void Simulation::ScheduleAfterDrop(Random& random, double dropTime) {
   // No firing event is left, so nothing holds a transition back any more.
   // Their delays count from the drop, while the clock goes back to the
   // entry into the current marking, so that its stay is measured whole.
   const double entered = calendar_.CurrentTime;
   calendar_.CurrentTime = dropTime;
-  SchedulePendingFrom(currentIndex_ >= 0 ? enabled_[static_cast<std::size_t>(currentIndex_)]
-                                         : EnabledMask(currentMarking_));
+  SchedulePendingFrom(random, currentIndex_ >= 0 ? enabled_[static_cast<std::size_t>(currentIndex_)]
+                                                 : EnabledMask(currentMarking_));
   calendar_.CurrentTime = entered;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <variant>
 
 #include "net/limits.h"
 #include "net/net_model.h"
@@ -47,9 +48,16 @@ inline constexpr const char* kRunStoppedMessage = "Моделирование п
 // false stops the run, which then fails like any other.
 using RunProgress = std::function<bool(double modelTime)>;
 
+// The stream a run draws from.
+using RandomSource = std::variant<Generators*, Pcg64Generators*>;
+
 class Simulation {
 public:
-  explicit Simulation(Generators& generators) : generators_(generators) {}
+  // Runs draw from generators until DrawFrom names another stream.
+  explicit Simulation(Generators& generators) : random_(&generators) {}
+  // The stream of the later runs. It is chosen once per run: the loop is
+  // built for each stream, with its draws as direct calls.
+  void DrawFrom(RandomSource random) { random_ = random; }
 
   // Runs from net.InitialMarking up to endTime. On success the statistics
   // become Result(); on any failure (a conversion or arithmetic fault, a
@@ -87,27 +95,38 @@ private:
 
   // The steps of a run: a clean state and the start and end events; the
   // three events; the probabilities once the loop has ended.
-  void Reset(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters, double endTime,
-             double modelStep);
-  void Start(double time);
-  void FireFromNumbered(int t, double time);
+  // Random is the stream of the run (Generators or Pcg64Generators).
+  template <class Random>
+  void RunWith(Random& random, const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
+               double endTime, double modelStep, const RunProgress& progress);
+  template <class Random>
+  void Reset(Random& random, const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
+             double endTime, double modelStep);
+  template <class Random>
+  void Start(Random& random, double time);
+  template <class Random>
+  void FireFromNumbered(Random& random, int t, double time);
   // Only while the current marking has no number (the run then fails at
   // the firing's record).
-  void FireFromUnnumbered(int t, double time);
+  template <class Random>
+  void FireFromUnnumbered(Random& random, int t, double time);
   void Finish(double endTime);
 
   TransitionMask EnabledMask(const Marking& m) const;
   // A dead m ends the run (true); otherwise m becomes the marking after the
   // instant closure and its newly enabled transitions are scheduled. index
   // is m's number or kNotNumbered.
-  bool Settle(Marking& m, int& index);
-  void SchedulePendingFrom(TransitionMask enabled);
+  template <class Random>
+  bool Settle(Random& random, Marking& m, int& index);
+  template <class Random>
+  void SchedulePendingFrom(Random& random, TransitionMask enabled);
   // One accepted firing from marking number a to b; a number below 0 is
   // the error naming the marking (the current one for a, next for b).
   void RecordTransition(int a, int b, const Marking& next);
   // A dropped event that leaves no firing event behind: the transitions it
   // held back are scheduled from its time, so a live net cannot stand still.
-  void ScheduleAfterDrop(double dropTime);
+  template <class Random>
+  void ScheduleAfterDrop(Random& random, double dropTime);
   [[noreturn]] void ThrowFiringLimit() const;
   // Fails when the clock, which stood at from StallWindow events ago, cannot
   // reach endTime at its pace.
@@ -115,8 +134,8 @@ private:
   int FindNumber(const Marking& m) const;
   [[noreturn]] void ThrowNotNumbered(const Marking& m) const;
 
-  Generators& generators_;
-  EventCalendar calendar_{generators_};
+  RandomSource random_;
+  EventCalendar calendar_;
   SimulationResult result_;
   // The run in progress; it becomes result_ only when it succeeds.
   SimulationResult work_;

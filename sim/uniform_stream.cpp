@@ -1,4 +1,4 @@
-// The uniform stream of Generators and the states a run starts from.
+// The uniform streams and the states a run starts from.
 
 #include <chrono>
 #include <random>
@@ -15,9 +15,16 @@ double SeedFromInteger(std::uint64_t seed) {
   return static_cast<double>(engine() >> 11) * 0x1p-53;
 }
 
-double ClockSeed() {
-  const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-  return SeedFromInteger(static_cast<std::uint64_t>(now));
+std::uint64_t ClockSeedInteger() {
+  return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+double ClockSeed() { return SeedFromInteger(ClockSeedInteger()); }
+
+void Pcg64Generators::Seed(std::uint64_t seed, std::uint64_t stream) {
+  engine_ = pcg64(seed, stream);
+  seed_ = seed;
+  stream_ = stream;
 }
 
 }  // namespace petrilab

@@ -20,7 +20,7 @@ SheetGrids::SheetGrids(const NetSheet& sheet)
   WriteSheetToGrids(sheet, marking, table, di, dq);
 }
 
-Study::Study(double uniformState) {
+Study::Study(double uniformState, std::uint64_t pcgSeed) : Pcg(pcgSeed) {
   assert(uniformState >= 0 && uniformState < 1);
   Random.UniformState = uniformState;
 }
@@ -55,6 +55,10 @@ void Study::Simulate(const RunSettings& settings, const StringGrid& table, const
   const double modelStep = ReadModelStep(settings.step);
   const ParameterTable parameters = ReadTransitionParameters(table, Net.TransitionCount);
   Run.LimitFirings(settings.maxFirings > 0 ? settings.maxFirings : INT64_MAX);
+  if (settings.generator == GeneratorKind::Pcg64)
+    Run.DrawFrom(&Pcg);
+  else
+    Run.DrawFrom(&Random);
   Run.Run(Net, Reachable, parameters, endTime, modelStep, progress);
 }
 

@@ -28,6 +28,8 @@ struct RunSettings {
   std::string time = "1000";   // "Задаваемое время"
   std::string step = "0,003";  // "Шаг моделирования"
   std::int64_t maxFirings = 0;  // a run stops with a message after this many firings; 0: no limit
+  // "Генератор": the classic stream (the default) or PCG64.
+  GeneratorKind generator = GeneratorKind::Classic;
 };
 
 // The simulation window's three tables, in the shapes the window gives them
@@ -48,8 +50,9 @@ struct SheetGrids {
 
 class Study {
 public:
-  // The random stream starts at uniformState (0 <= uniformState < 1).
-  explicit Study(double uniformState);
+  // The classic stream starts at uniformState (0 <= uniformState < 1), the
+  // PCG64 one as pcg64(pcgSeed, 0).
+  explicit Study(double uniformState, std::uint64_t pcgSeed = 0);
   // Run draws from this study's own Random; a copy would draw from another's.
   Study(const Study&) = delete;
   Study& operator=(const Study&) = delete;
@@ -71,8 +74,10 @@ public:
   void BuildTree();
 
   // "Запуск моделирования": the time and the step converted in that order
-  // (a negative step refused), then the table's values, then the run. A
-  // failure throws UserError and Run.Result() keeps the previous run.
+  // (a negative step refused), then the table's values, then the run,
+  // drawing from the stream settings.generator names (each stream goes on
+  // from where the previous run on it stopped). A failure throws UserError
+  // and Run.Result() keeps the previous run.
   // progress is called now and then with the model time; false stops.
   void Simulate(const RunSettings& settings, const StringGrid& table, const RunProgress& progress = {});
   void Simulate(const RunSettings& settings, const RunProgress& progress = {});
@@ -101,7 +106,8 @@ public:
   NetModel Net;
   ReachabilityTree Tree;
   ReachableSet Reachable;
-  Generators Random;
+  Generators Random;    // the classic stream
+  Pcg64Generators Pcg;  // the PCG64 stream
   Simulation Run{Random};
 
 private:

@@ -67,7 +67,7 @@ int DrawsBetween(double from, double to) {
 
 struct CalendarFixture : ::testing::Test {
   Generators gen;
-  EventCalendar cal{gen};
+  EventCalendar cal;
   ParameterTable table{};
 
   void Use(const std::vector<Row>& rows, double step = 0.003) {
@@ -103,12 +103,12 @@ struct CalendarFixture : ::testing::Test {
 TEST_F(CalendarFixture, TimeOrderKeepsEqualTimesInInsertionOrder) {
   Use({{}, {}, {}, {}, {}});
   for (auto [t, time] : std::vector<std::pair<int, double>>{{1, 5}, {2, 2}, {3, 2}, {4, 7}})
-    cal.InsertEvent({time, FiringEvent, t});
+    cal.InsertEvent({time, FiringEvent, t}, gen);
   EXPECT_EQ(Events(), (std::vector<std::pair<int, double>>{{2, 2}, {3, 2}, {1, 5}, {4, 7}}));
 
   // An event at the end event's time inserted after it stays behind it.
-  cal.InsertEvent({7, EndEvent, 0});
-  cal.InsertEvent({7, FiringEvent, 5});
+  cal.InsertEvent({7, EndEvent, 0}, gen);
+  cal.InsertEvent({7, FiringEvent, 5}, gen);
   const std::vector<int> kinds = {FiringEvent, FiringEvent, FiringEvent, FiringEvent, EndEvent, FiringEvent};
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(cal.Event(i).Kind, kinds[static_cast<std::size_t>(i - 1)]) << i;
 
@@ -124,7 +124,7 @@ TEST_F(CalendarFixture, TimeOrderHoldsOverManyTakesAndInserts) {
   Use({{}, {}, {}, {}, {}});
   std::vector<std::pair<int, double>> model;
   auto insert = [&](int t, double time) {
-    cal.InsertEvent({time, FiringEvent, t});
+    cal.InsertEvent({time, FiringEvent, t}, gen);
     auto at = model.begin();
     while (at != model.end() && at->second <= time) ++at;
     model.insert(at, {t, time});
@@ -157,7 +157,7 @@ TEST_F(CalendarFixture, ConflictDrawKeepsOneWinnerAppendedLast) {
     for (int t = 1; t <= 4; ++t) cal.AppendPending(t);
     gen.UniformState = StateBeforeDraw(c.lo, c.hi);
     const double before = gen.UniformState;
-    cal.ResolveConflicts();
+    cal.ResolveConflicts(gen);
     EXPECT_EQ(DrawsBetween(before, gen.UniformState), 1);
     const std::vector<int> expected = {3, 1, c.winner};
     EXPECT_EQ(PendingNumbers(), expected) << "draw in [" << c.lo << ", " << c.hi << ")";
@@ -181,7 +181,7 @@ TEST_F(CalendarFixture, ConflictOfTheSampleNetAtStart) {
     Use(rows);
     for (int t : {3, 4, 7, 8, 9, 11}) cal.AppendPending(t);
     gen.UniformState = StateBeforeDraw(c.lo, c.hi);
-    cal.ResolveConflicts();
+    cal.ResolveConflicts(gen);
     EXPECT_EQ(PendingNumbers(), (std::vector<int>{8, 11, c.winner}));
   }
 }
@@ -204,7 +204,7 @@ TEST_F(CalendarFixture, ConflictRemovalByExchange) {
     for (int t = 1; t <= static_cast<int>(c.rows.size()); ++t)
       cal.AppendPending(t);
     gen.UniformState = StateBeforeDraw(0.6, 1.0);
-    cal.ResolveConflicts();
+    cal.ResolveConflicts(gen);
     EXPECT_EQ(PendingNumbers(), c.expected);
   }
 }
@@ -215,7 +215,7 @@ TEST_F(CalendarFixture, ConflictBoundaryGoesToTheLaterMember) {
   Use({{2, u}, {2, 1 - u}});
   for (int t : {1, 2}) cal.AppendPending(t);
   gen.UniformState = state;
-  cal.ResolveConflicts();
+  cal.ResolveConflicts(gen);
   EXPECT_EQ(PendingNumbers(), (std::vector<int>{2}));
 }
 
@@ -228,14 +228,14 @@ TEST_F(CalendarFixture, ConflictMissIsDrawnAgainAndEmptySharesFail) {
   Use({{4, 0.1}, {4, 0.1}});
   for (int t : {1, 2}) cal.AppendPending(t);
   gen.UniformState = state;
-  cal.ResolveConflicts();
+  cal.ResolveConflicts(gen);
   EXPECT_EQ(DrawsBetween(state, gen.UniformState), 3);
   EXPECT_EQ(PendingNumbers(), (std::vector<int>{1}));
 
   for (double second : {0.0, -0.5}) {
     Use({{4, 0.5 + second}, {4, -0.5}});
     for (int t : {1, 2}) cal.AppendPending(t);
-    EXPECT_EQ(ErrorOf([&] { cal.ResolveConflicts(); }),
+    EXPECT_EQ(ErrorOf([&] { cal.ResolveConflicts(gen); }),
               "Конфликт в группе 4: сумма интервалов участников не больше 0");
   }
 }
@@ -243,12 +243,12 @@ TEST_F(CalendarFixture, ConflictMissIsDrawnAgainAndEmptySharesFail) {
 TEST_F(CalendarFixture, ConflictGroupZeroHoldsBackOtherZeros) {
   Use({{0, 0}, {0, 0}, {2, 0.5}, {2, 0.5}});
   EXPECT_FALSE(cal.IsConflictGroupScheduled(2));
-  cal.InsertEvent({1, FiringEvent, 1});
+  cal.InsertEvent({1, FiringEvent, 1}, gen);
   EXPECT_TRUE(cal.IsTransitionScheduled(1));
   EXPECT_FALSE(cal.IsTransitionScheduled(2));
   EXPECT_TRUE(cal.IsConflictGroupScheduled(2));  // 0 compared like any value
   EXPECT_FALSE(cal.IsConflictGroupScheduled(3));
-  cal.InsertEvent({1, FiringEvent, 4});
+  cal.InsertEvent({1, FiringEvent, 4}, gen);
   EXPECT_TRUE(cal.IsConflictGroupScheduled(3));
   // Zeros never conflict in the pending list.
   for (int t : {1, 2}) cal.AppendPending(t);
@@ -264,9 +264,9 @@ TEST_F(CalendarFixture, CollisionPostponesTheLoserByModelStep) {
   const Case cases[] = {{0.0, 0.5, 1}, {0.5, 1.0, 2}};
   for (const Case& c : cases) {
     Use({{0, 0, 1, 0.5}, {0, 0, 1, 0.5}});
-    cal.InsertEvent({2.5, FiringEvent, 1});
+    cal.InsertEvent({2.5, FiringEvent, 1}, gen);
     gen.UniformState = StateBeforeDraw(c.lo, c.hi);
-    cal.InsertEvent({2.5, FiringEvent, 2});
+    cal.InsertEvent({2.5, FiringEvent, 2}, gen);
     const int loser = 3 - c.winner;
     EXPECT_EQ(TimeOf(c.winner), 2.5);
     EXPECT_EQ(TimeOf(loser), static_cast<double>(2.5L + 0.003));
@@ -276,9 +276,9 @@ TEST_F(CalendarFixture, CollisionPostponesTheLoserByModelStep) {
   const double state = StateBeforeDraw(0.2, 0.8);
   const double u = NextDraw(state);
   Use({{0, 0, 1, u}, {0, 0, 1, 1 - u}});
-  cal.InsertEvent({1, FiringEvent, 1});
+  cal.InsertEvent({1, FiringEvent, 1}, gen);
   gen.UniformState = state;
-  cal.InsertEvent({1, FiringEvent, 2});
+  cal.InsertEvent({1, FiringEvent, 2}, gen);
   EXPECT_EQ(TimeOf(2), 1);
   EXPECT_GT(TimeOf(1), 1);
 }
@@ -299,12 +299,12 @@ TEST_F(CalendarFixture, CollisionDrawIncludesMembersAtOtherTimes) {
   };
   for (const Case& c : cases) {
     Use({{0, 0, 1, 0.3}, {0, 0, 1, 0.3}, {0, 0, 1, 0.4}}, 0.01);
-    cal.InsertEvent({9, FiringEvent, 3});
-    cal.InsertEvent({2, FiringEvent, 1});
+    cal.InsertEvent({9, FiringEvent, 3}, gen);
+    cal.InsertEvent({2, FiringEvent, 1}, gen);
     gen.UniformState = StateBefore(2, [&](const std::vector<double>& u) {
       return u[0] >= c.lo && u[0] < c.hi && u[1] < 0.3;
     });
-    cal.InsertEvent({2, FiringEvent, 2});
+    cal.InsertEvent({2, FiringEvent, 2}, gen);
     EXPECT_EQ(TimeOf(1), c.t1) << c.lo;
     EXPECT_EQ(TimeOf(2), c.t2) << c.lo;
     EXPECT_EQ(TimeOf(3), c.t3) << c.lo;
@@ -324,10 +324,10 @@ TEST_F(CalendarFixture, CollisionLaterMissKeepsThePreviousWinner) {
   const double a = d3 + (d1 - d3) / 3, b = (d1 - d3) / 3, c = (d1 + d2) / 2 - a - b;
   const double step = 0.25;
   Use({{0, 0, 7, a}, {0, 0, 7, b}, {0, 0, 7, c}}, step);
-  cal.InsertEvent({5, FiringEvent, 3});
-  cal.InsertEvent({1, FiringEvent, 1});
+  cal.InsertEvent({5, FiringEvent, 3}, gen);
+  cal.InsertEvent({1, FiringEvent, 1}, gen);
   gen.UniformState = state;
-  cal.InsertEvent({1, FiringEvent, 2});
+  cal.InsertEvent({1, FiringEvent, 2}, gen);
   EXPECT_EQ(DrawsBetween(state, gen.UniformState), 3);
   EXPECT_EQ(TimeOf(1), 1.5);
   EXPECT_EQ(TimeOf(2), 1.75);
@@ -339,9 +339,9 @@ TEST_F(CalendarFixture, CollisionFirstMissIsDrawnAgainAndEndlessOnesFail) {
     return u[0] > 0.4 && u[1] > 0.4 && u[2] < 0.2;
   });
   Use({{0, 0, 2, 0.2}, {0, 0, 2, 0.2}});
-  cal.InsertEvent({3, FiringEvent, 1});
+  cal.InsertEvent({3, FiringEvent, 1}, gen);
   gen.UniformState = state;
-  cal.InsertEvent({3, FiringEvent, 2});
+  cal.InsertEvent({3, FiringEvent, 2}, gen);
   EXPECT_EQ(DrawsBetween(state, gen.UniformState), 3);
   EXPECT_EQ(TimeOf(1), 3);
 
@@ -352,10 +352,10 @@ TEST_F(CalendarFixture, CollisionFirstMissIsDrawnAgainAndEndlessOnesFail) {
   };
   for (const Case& c : {Case{0, 1, 0.003}, Case{0, 0, 0.003}, Case{0.5, 0.5, 0}}) {
     Use({{0, 0, 6, c.s1}, {0, 0, 6, c.s1}, {0, 0, 6, c.s3}}, c.step);
-    cal.InsertEvent({50, FiringEvent, 3});
-    cal.InsertEvent({3, FiringEvent, 1});
+    cal.InsertEvent({50, FiringEvent, 3}, gen);
+    cal.InsertEvent({3, FiringEvent, 1}, gen);
     gen.UniformState = 0.5;
-    EXPECT_EQ(ErrorOf([&] { cal.InsertEvent({3, FiringEvent, 2}); }),
+    EXPECT_EQ(ErrorOf([&] { cal.InsertEvent({3, FiringEvent, 2}, gen); }),
               "Коллизия в группе 6 не разрешилась за 10000 розыгрышей");
   }
 }
@@ -363,7 +363,7 @@ TEST_F(CalendarFixture, CollisionFirstMissIsDrawnAgainAndEndlessOnesFail) {
 TEST_F(CalendarFixture, EqualTimesOutsideOneGroupAreLeftAlone) {
   Use({{0, 0, 0, 0.5}, {0, 0, 0, 0.5}, {0, 0, 1, 0.5}, {0, 0, 2, 0.5}});
   gen.UniformState = 0.5;
-  for (int t = 1; t <= 4; ++t) cal.InsertEvent({4, FiringEvent, t});
+  for (int t = 1; t <= 4; ++t) cal.InsertEvent({4, FiringEvent, t}, gen);
   EXPECT_EQ(gen.UniformState, 0.5);  // nothing drawn
   for (int t = 1; t <= 4; ++t) EXPECT_EQ(TimeOf(t), 4);
   std::int32_t group = -1;
@@ -378,7 +378,7 @@ TEST_F(CalendarFixture, SchedulePendingDrawsDelaysInListOrder) {
   cal.CurrentTime = 10;
   for (int t : {3, 1}) cal.AppendPending(t);
   gen.UniformState = 0.5;
-  cal.SchedulePending();
+  cal.SchedulePending(gen);
   EXPECT_EQ(cal.PendingCount(), 0);
   Generators expect;
   expect.UniformState = 0.5;

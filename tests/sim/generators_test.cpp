@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "net/load_net.h"
 #include "net/net_sheet.h"
 #include "platform/error.h"
+#include "sim/internal/delay_draws.h"
 #include "sim/internal/fast_log.h"
 #include "sim/internal/uniform_stream.h"
 
@@ -438,6 +440,95 @@ TEST(FastForms, LawsCalledAloneMatchThePlainArithmetic) {
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(gen.UniformState, plain.state);
+}
+
+// The values a pcg64(seed, stream) stream gives, worked out from a raw
+// pcg-cpp engine: the top 53 bits of each output times 2^-53, a zero skipped.
+struct RawPcg64 {
+  pcg64 engine;
+  double Next() {
+    for (;;)
+      if (const std::uint64_t k = engine() >> 11; k != 0) return std::ldexp(static_cast<double>(k), -53);
+  }
+};
+
+TEST(Pcg64, UniformValuesAreTheTop53BitsOfPcg64AndNeverZero) {
+  for (const auto& [seed, stream] : {std::pair<std::uint64_t, std::uint64_t>{0, 0}, {42, 0}, {42, 7}, {~0ull, 3}}) {
+    Pcg64Generators gen(seed, stream);
+    RawPcg64 raw{pcg64(seed, stream)};
+    double least = 1;
+    for (int i = 0; i < 100000; ++i) {
+      const double u = gen.RandomUniform();
+      ASSERT_EQ(u, raw.Next()) << seed << " " << stream << " " << i;
+      ASSERT_GT(u, 0);
+      ASSERT_LT(u, 1);
+      // 53 random bits: an integer multiple of 2^-53.
+      ASSERT_EQ(std::ldexp(u, 53), std::floor(std::ldexp(u, 53)));
+      least = std::min(least, u);
+    }
+    EXPECT_LT(least, 1e-4);  // the values reach down towards 0
+  }
+}
+
+TEST(Pcg64, DoubleLogIsCloseToTheExtendedLog) {
+  // Across the table's intervals and exponents, and next to 1, where the
+  // logarithm is smallest.
+  Pcg64Generators gen(8);
+  double worst = 0;
+  const auto check = [&worst](double u) {
+    const long double exact = logl(static_cast<long double>(u));
+    const double relative = static_cast<double>(fabsl((delay_draws::DoubleLog(u) - exact) / exact));
+    worst = std::max(worst, relative);
+  };
+  for (int i = 0; i < 200000; ++i) check(gen.RandomUniform());
+  for (int e = 1; e <= 53; ++e) check(std::ldexp(1.0, -e));
+  for (int i = 1; i <= 1000; ++i) check(1 - std::ldexp(static_cast<double>(i), -53));
+  EXPECT_LT(worst, 0x1p-44);
+}
+
+TEST(Pcg64, ReproducibleFromItsSeedAndStream) {
+  Pcg64Generators a(2026, 1), b(2026, 1), otherStream(2026, 2), otherSeed(2027, 1);
+  std::vector<double> first;
+  for (int i = 0; i < 1000; ++i) first.push_back(a.RandomDelay(3, 0.25, 1));
+  int sameStream = 0, sameSeed = 0;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(b.RandomDelay(3, 0.25, 1), first[static_cast<std::size_t>(i)]);
+    sameStream += otherStream.RandomDelay(3, 0.25, 1) == first[static_cast<std::size_t>(i)];
+    sameSeed += otherSeed.RandomDelay(3, 0.25, 1) == first[static_cast<std::size_t>(i)];
+  }
+  EXPECT_EQ(sameStream, 0);
+  EXPECT_EQ(sameSeed, 0);
+  // Seed starts over from the pair it is given and keeps it.
+  a.Seed(2026, 1);
+  EXPECT_EQ(a.RandomDelay(3, 0.25, 1), first[0]);
+  EXPECT_EQ(a.SeedValue(), 2026u);
+  EXPECT_EQ(a.StreamValue(), 1u);
+}
+
+TEST(Pcg64, SameLawsAndDrawOrderAsTheClassicStream) {
+  // Every law takes as many values, in the same order, and computes the
+  // same formula on them as the plain arithmetic of the classic laws, its
+  // logarithms in double precision rather than extended.
+  const std::pair<double, double> laws[] = {{20000, 1}, {0.3, 1}, {20000, 0.02}, {800, 0.1666}, {0.5, 4},
+                                            {3, 0.333}, {7, 0.75}, {5, 0.001}};
+  for (const auto& [lambda, g] : laws) {
+    Pcg64Generators gen(11, 5);
+    RawPcg64 raw{pcg64(11, 5)};
+    long mismatches = 0;
+    for (int i = 0; i < 5000; ++i) {
+      const double delay = gen.RandomDelay(lambda, g, 1);
+      const double plain = testing::PlainDelay([&raw] { return raw.Next(); }, lambda, g);
+      if (!(std::fabs(delay - plain) <= 1e-13 * std::fabs(plain))) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << lambda << " " << g;
+    EXPECT_EQ(gen.RandomUniform(), raw.Next()) << lambda << " " << g;  // no value more or less
+  }
+  // A law that fails draws what it would before failing, then the message.
+  Pcg64Generators gen(3);
+  RawPcg64 raw{pcg64(3, 0)};
+  EXPECT_THROW(gen.RandomDelay(0, 0.02, 1), UserError);
+  for (int i = 0; i < 50; ++i) raw.Next();
+  EXPECT_EQ(gen.RandomUniform(), raw.Next());
 }
 
 TEST(Seeding, ReproducibleAndInRange) {

@@ -483,6 +483,42 @@ TEST(Simulation, WholeRunsMatchTheReferenceBitForBit) {
   }
 }
 
+TEST(Simulation, TheRunsSettingPicksTheStreamAndEachStreamGoesOnByItself) {
+  const auto counts = [](const Study& study) { return study.Run.Result().TransitionCounts; };
+  const auto prepare = [](Study& study) {
+    study.LoadSheet(SampleNetSheet());
+    study.BuildTree();
+  };
+  RunSettings classic{"200", "0,003", 0, GeneratorKind::Classic};
+  RunSettings pcg = classic;
+  pcg.generator = GeneratorKind::Pcg64;
+
+  Study a(0.5, 99);
+  prepare(a);
+  a.Simulate(classic);
+  Study b(0.5, 99);
+  prepare(b);
+  b.Simulate(pcg);
+  EXPECT_EQ(b.Random.UniformState, 0.5);  // the classic stream was not drawn from
+  EXPECT_NE(counts(b), counts(a));
+  EXPECT_GT(b.Run.Result().AcceptedFirings, 100);
+  // The same seed repeats the run; the classic stream then starts where a's did.
+  Study c(0.5, 99);
+  prepare(c);
+  c.Simulate(pcg);
+  EXPECT_EQ(counts(c), counts(b));
+  EXPECT_EQ(c.Run.Result().LastEventTime, b.Run.Result().LastEventTime);
+  c.Simulate(classic);
+  EXPECT_EQ(counts(c), counts(a));
+  // A second run on a stream goes on from where the first stopped, whatever
+  // ran on the other stream in between.
+  const TransitionCountTable firstPcg = counts(b);
+  b.Simulate(pcg);
+  c.Simulate(pcg);
+  EXPECT_NE(counts(b), firstPcg);
+  EXPECT_EQ(counts(c), counts(b));
+}
+
 TEST(Simulation, SampleNetStartConflict) {
   // The start of the sample net schedules T8, T11 and one of T3, T4, T7.
   const NetModel net = testing::SampleNet();

@@ -1,0 +1,148 @@
+#pragma once
+// Inside the engine: the draws from a planned delay law, for either stream,
+// for the delay laws' source and the tests that check them; not part of
+// the engine's interface.
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "net/load_net.h"
+#include "net/net_sheet.h"
+#include "platform/error.h"
+#include "sim/generators.h"
+#include "sim/internal/fast_log.h"
+#include "sim/internal/uniform_stream.h"
+
+namespace petrilab::delay_draws {
+
+// A stream as the draws take it: Next() the next value, Take(n, draw) n
+// values in stream order, each handed to draw; and the arithmetic of the
+// logarithms, LogTimes(u, c) = ln(u) c and PlusLog(s, u) = s + ln(u), each
+// stored as a double (an overflow is the platform's fault).
+//
+// The classic stream carries them in extended precision, as its results
+// have always been computed.
+struct ClassicDraws {
+  Generators& g;
+  double Next() { return UniformStream::Next(g); }
+  template <class Draw>
+  void Take(int n, Draw&& draw) {
+    UniformStream::Take(g, n, draw);
+  }
+  static double LogTimes(double u, const DelayScale& c) { return petrilab::LogTimes(u, c); }
+  static double PlusLog(double s, double u) { return petrilab::PlusLog(s, u); }
+};
+
+// ln(u) for PCG64's values (0 < u < 1, never subnormal) in double
+// arithmetic: u = 2^-k m, m in [0.5, 1), ln u = -k ln 2 - ln f + ln(1 + r)
+// with r = m f - 1, f near 1/m from a table of 256 intervals of m (f = 1
+// for the last two, where ln u is smallest, so that there r = m - 1 is
+// exact), and ln(1 + r), |r| <= 2^-8, to r^6/6 (the rest is below 2^-58
+// of r). m f - 1 is rounded once, by at most 2^-53; elsewhere |ln u| >=
+// 2^-8, so the result is within a few times 2^-45 of ln u relative, far
+// below anything a run can show, at a fraction of the C library's cost.
+struct DoubleLogTable {
+  std::array<double, 256> factor{}, minusLogFactor{};
+};
+extern const DoubleLogTable kDoubleLogTable;  // worked out when the program starts
+
+inline double DoubleLog(double u) {
+  constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(u);
+  const int k = 1022 - static_cast<int>(bits >> 52);
+  const std::size_t j = (bits >> 44) & 0xFF;
+  const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1022} << 52));
+  const double r = m * kDoubleLogTable.factor[j] - 1.0;
+  const double r2 = r * r;
+  const double series = r2 * ((-0.5 + r * (1.0 / 3)) + r2 * ((-0.25 + r * 0.2) + r2 * (-1.0 / 6)));
+  return (kDoubleLogTable.minusLogFactor[j] - k * kLn2) + (r + series);
+}
+
+// PCG64 has no earlier results to repeat bit for bit: the same formulas,
+// with the logarithms in double precision (DoubleLog, several times cheaper
+// than the extended one).
+struct Pcg64Draws {
+  Pcg64Generators& g;
+  double Next() { return g.RandomUniform(); }
+  template <class Draw>
+  void Take(int n, Draw&& draw) {
+    for (int i = 0; i < n; ++i) draw(g.RandomUniform());
+  }
+  static double LogTimes(double u, const DelayScale& c) { return Checked(DoubleLog(u) * c.high); }
+  static double PlusLog(double s, double u) { return s + DoubleLog(u); }
+  static double Checked(double x) {
+    if (std::isinf(x)) [[unlikely]]
+      ThrowOverflow();
+    return x;
+  }
+};
+
+// The Erlang value: every value is drawn before any logarithm, so a zero
+// among them fails only after the whole draw, with the stream where the
+// plain arithmetic leaves it. The sum is stored after every addition.
+// Flattened: with every step of the loop inlined, the sum runs about a
+// fifth faster than with the compiler's own choice.
+template <class Stream>
+[[gnu::flatten]] inline double DrawErlang(Stream& stream, const ErlangLaw& law) {
+  double s = 0;
+  bool zero = false;
+  stream.Take(law.order, [&](double u) {
+    if (u == 0)
+      zero = true;
+    else if (!zero)
+      s = stream.PlusLog(s, u);
+  });
+  if (zero) ThrowDivisionByZero();
+  return StoreDouble(law.scale.value * s);
+}
+
+template <class Stream>
+double Draw(Stream& stream, const ExponentialLaw& law) {
+  const double u = stream.Next();
+  if (u == 0) ThrowDivisionByZero();  // ln 0
+  return stream.LogTimes(u, law.scale);
+}
+
+template <class Stream>
+double Draw(Stream& stream, const ErlangLaw& law) {
+  return DrawErlang(stream, law);
+}
+
+template <class Stream>
+double Draw(Stream& stream, const UniformAfterErlangLaw& law) {
+  DrawErlang(stream, law.discarded);  // its faults still count
+  return StoreDouble(stream.Next() * law.scale);
+}
+
+template <class Stream>
+double Draw(Stream& stream, const HyperExponentialLaw& law) {
+  const double u1 = stream.Next();
+  const double u2 = stream.Next();
+  const std::optional<DelayScale>& branch = u2 < law.p ? law.slow : law.fast;
+  if (!branch || u1 == 0) ThrowDivisionByZero();
+  return stream.LogTimes(u1, *branch);
+}
+
+// A fault with a cause and a transition names the cell of «Лямда» or «g».
+inline bool NamesACell(const DelayFault& fault) {
+  return fault.cause != DelayFault::Cause::None && fault.transition != 0;
+}
+inline int RowOf(const DelayFault& fault) { return fault.cause == DelayFault::Cause::Lambda ? LambdaRow : GRow; }
+
+template <class Stream>
+double Draw(Stream& stream, const DelayFault& fault) {
+  for (int i = 0; i < fault.drawsFirst; ++i) stream.Next();
+  if (!NamesACell(fault)) throw UserError(fault.message);
+  throw CellError(NetGridId::Table, fault.transition, RowOf(fault), fault.message);
+}
+
+template <class Stream>
+double DrawFrom(Stream stream, const DelayLaw& law) {
+  return std::visit([&stream](const auto& planned) { return Draw(stream, planned); }, law);
+}
+
+}  // namespace petrilab::delay_draws
