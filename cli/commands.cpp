@@ -109,7 +109,7 @@ CommandOutput TreeCommand(const NetSheet& sheet) {
 
 CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings) {
   try {
-    Study study(settings.uniformState);
+    Study study(settings.uniformState, settings.pcgSeed);
     study.LoadSheet(sheet);
     study.BuildTree();
 
@@ -119,7 +119,7 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     RunProgress progress;
     if (settings.progress)
       progress = [&](double modelTime) { return settings.progress(modelTime, study.Run.FiringsSoFar()); };
-    study.Simulate({settings.time, settings.step, settings.maxFirings}, progress);
+    study.Simulate({settings.time, settings.step, settings.maxFirings, settings.generator}, progress);
     study.ShowCounts(tables.transitions);
     study.ShowStatistics(tables.statistics);
 
@@ -144,7 +144,15 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     // The settings head the text for people; CSV and JSON hold the five tables.
     out.report.push_back(LineSection("Задаваемое время", settings.time, true));
     out.report.push_back(LineSection("Шаг моделирования", settings.step, true));
-    out.report.push_back(LineSection("Начальное состояние генератора", StateText(settings.uniformState), true));
+    // What repeats the run: --state U for the classic stream, --generator
+    // pcg64 --seed N for PCG64.
+    if (settings.generator == GeneratorKind::Pcg64) {
+      out.report.push_back(LineSection("Генератор", "PCG64", true));
+      out.report.push_back(LineSection("Начальное состояние генератора",
+                                       "pcg64(" + std::to_string(settings.pcgSeed) + ", 0)", true));
+    } else {
+      out.report.push_back(LineSection("Начальное состояние генератора", StateText(settings.uniformState), true));
+    }
     out.report.push_back(TableSection("Частоты", counts));
     out.report.push_back(TableSection("Статистика моделирования по вершинам", stats));
     out.report.push_back(TableSection("Число шагов в маркировках", stepRows));

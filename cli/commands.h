@@ -12,6 +12,7 @@
 #include "cli/table_output.h"
 #include "graph/markov_graph.h"
 #include "net/net_sheet.h"
+#include "sim/generators.h"
 
 namespace petrilab::cli {
 
@@ -43,7 +44,9 @@ CommandOutput TreeCommand(const NetSheet& sheet);
 struct SimulateSettings {
   std::string time = "1000";   // the text of "Задаваемое время"
   std::string step = "0,003";  // the text of "Шаг моделирования"
-  double uniformState = 0;     // the generator's state at the start of the run
+  GeneratorKind generator = GeneratorKind::Classic;
+  double uniformState = 0;     // classic: the generator's state at the start of the run
+  std::uint64_t pcgSeed = 0;   // pcg64: the run draws from pcg64(pcgSeed, 0)
   std::int64_t maxFirings = 0;  // a run stops with a message after this many firings; 0: no limit
   // Called every few thousand events with the model time and the firings so
   // far; false stops the run ("Моделирование прервано").

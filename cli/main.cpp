@@ -1,9 +1,9 @@
 // petrilab-cli: a whole study without the windows.
 //
 //   petrilab-cli tree     [--net FILE] [--format text|csv|json|dot]
-//   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--seed N | --state U]
-//                         [--max-firings N] [--quiet] [--format text|csv|json]
-//                         [--graph FILE.dot|FILE.svg]
+//   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--generator classic|pcg64]
+//                         [--seed N | --state U] [--max-firings N] [--quiet]
+//                         [--format text|csv|json] [--graph FILE.dot|FILE.svg]
 //   petrilab-cli solve    [--net FILE] [--step D] [--format text|csv|json]
 //   petrilab-cli sample
 //   petrilab-cli convert IN OUT
@@ -272,10 +272,24 @@ int main(int argc, char** argv) {
   simulate->add_option("--time", settings.time, "model time of the run (\"Задаваемое время\")")->capture_default_str();
   simulate->add_option("--step", settings.step, "modelling step (\"Шаг моделирования\")")->capture_default_str();
   CLI::Option* seedOption =
-      simulate->add_option("--seed", seed, "seed of the start-up generator (mt19937_64), 0 .. 2^64 - 1");
-  CLI::Option* stateOption =
-      simulate->add_option("--state", state, "the generator's starting value U, 0 <= U < 1 (\"0.5\" or \"0,5\")");
+      simulate->add_option("--seed", seed,
+                           "0 .. 2^64 - 1: classic, the seed of its start-up generator (mt19937_64); pcg64, its seed");
+  CLI::Option* stateOption = simulate->add_option(
+      "--state", state, "the classic generator's starting value U, 0 <= U < 1 (\"0.5\" or \"0,5\")");
   seedOption->excludes(stateOption);
+  simulate
+      ->add_option_function<std::string>(
+          "--generator",
+          [&settings](const std::string& name) {
+            if (name == "classic")
+              settings.generator = GeneratorKind::Classic;
+            else if (name == "pcg64")
+              settings.generator = GeneratorKind::Pcg64;
+            else
+              throw CLI::ValidationError("--generator", name + " not in {classic,pcg64}");
+          },
+          "random stream: classic (the default) or pcg64 (recommended for studies)")
+      ->default_str("classic");
   simulate->add_option("--max-firings", settings.maxFirings, "stop the run with a message after N accepted firings")
       ->check(CLI::Range(std::int64_t{1}, INT64_MAX));
   simulate->add_flag("--quiet", quiet, "no progress line on the terminal");
@@ -302,6 +316,8 @@ int main(int argc, char** argv) {
     if (stateOption->count() != 0) settings.uniformState = ParseState(state);
     if (app.got_subcommand("simulate")) CheckTime(settings.time);
     if (seedOption->count() != 0) seedValue = ParseSeed(seed);
+    if (stateOption->count() != 0 && settings.generator != GeneratorKind::Classic)
+      throw CLI::ValidationError("--state", "only the classic generator starts from a value; pcg64 from --seed");
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : ExitBadUsage;
@@ -317,7 +333,10 @@ int main(int argc, char** argv) {
     if (format == Format::Dot) return TreeDotCommand(sheet, std::cout, std::cerr);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
     if (app.got_subcommand("solve")) return Print(SolveCommand(sheet, solveSettings), format);
-    if (stateOption->count() == 0)
+    // Without --seed the clock gives one; the output shows the start either way.
+    if (settings.generator == GeneratorKind::Pcg64)
+      settings.pcgSeed = seedOption->count() != 0 ? seedValue : ClockSeedInteger();
+    else if (stateOption->count() == 0)
       settings.uniformState = seedOption->count() != 0 ? SeedFromInteger(seedValue) : ClockSeed();
     InterruptWatch watch;
     std::optional<ProgressLine> line;

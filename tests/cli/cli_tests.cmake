@@ -48,6 +48,10 @@ petrilab_cli_golden(simulate_erlang_text 0 ARGS simulate --net ${erlang} --time 
 petrilab_cli_golden(simulate_erlang_json 0 ARGS simulate --net ${erlang} --time 10 --state 0.5 --format json)
 petrilab_cli_golden(simulate_dead_end 0 ARGS simulate --net examples/dead_end.json --state 0.5)
 petrilab_cli_golden(simulate_limits_json 0 ARGS simulate --net examples/limits.json --state 0.25 --format json)
+# The PCG64 stream under the same laws, from a given seed.
+petrilab_cli_golden(simulate_pcg64_sample_text 0 ARGS simulate --generator pcg64 --seed 2026 --time 200)
+petrilab_cli_golden(simulate_pcg64_erlang_json 0
+  ARGS simulate --net ${erlang} --time 10 --generator pcg64 --seed 7 --format json)
 
 # The exact solution: long-run values of the sample (its own Erlang and
 # hyperexponential laws) in every format, the two ping-pongs, the net whose
@@ -104,6 +108,8 @@ petrilab_cli_golden(usage_state_not_a_number 2 ARGS simulate --state x)
 petrilab_cli_golden(usage_time_zero 2 ARGS simulate --time 0 --state 0.5)
 petrilab_cli_golden(usage_time_negative 2 ARGS simulate --time -1e308 --state 0.5)
 petrilab_cli_golden(usage_max_firings_zero 2 ARGS simulate --max-firings 0)
+petrilab_cli_golden(usage_bad_generator 2 ARGS simulate --generator mt19937)
+petrilab_cli_golden(usage_state_with_pcg64 2 ARGS simulate --generator pcg64 --state 0.5)
 # Outside 0 .. 2^64 - 1, no wrap-around.
 foreach(seed -1 18446744073709551616 99999999999999999999999)
   petrilab_cli_golden(usage_seed_${seed} 2 ARGS simulate --seed ${seed})
@@ -163,4 +169,12 @@ add_test(NAME cli.clock_seeded_run_repeats
     [ -n "$state" ] || { echo "no starting state in the output"; exit 1; }
     again=$("$1" simulate --time 100 --state "$state") || exit 1
     [ "$first" = "$again" ] || { echo "--state $state gave another run"; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab-cli>)
+add_test(NAME cli.pcg64_clock_seeded_run_repeats
+  COMMAND sh -c [[
+    first=$("$1" simulate --time 100 --generator pcg64) || exit 1
+    seed=$(printf '%s\n' "$first" | sed -n 's/^Начальное состояние генератора: pcg64(\([0-9]*\), 0)$/\1/p')
+    [ -n "$seed" ] || { echo "no starting state in the output"; exit 1; }
+    again=$("$1" simulate --time 100 --generator pcg64 --seed "$seed") || exit 1
+    [ "$first" = "$again" ] || { echo "--seed $seed gave another run"; exit 1; }
   ]] sh $<TARGET_FILE:petrilab-cli>)
