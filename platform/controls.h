@@ -5,6 +5,7 @@
 // knows which toolkit shows it.
 
 #include <string>
+#include <vector>
 
 namespace petrilab {
 
@@ -28,6 +29,14 @@ struct Button {
 struct RadioButton {
   std::string Caption;
   bool Checked = false;
+  bool Visible = true;
+};
+
+// A drop-down list of fixed items with a label; ItemIndex is the chosen one.
+struct Choice {
+  std::string LabelCaption;
+  std::vector<std::string> Items;
+  int ItemIndex = 0;
   bool Visible = true;
 };
 

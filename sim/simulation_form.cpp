@@ -51,7 +51,7 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   // The run changes nothing that is shown: a failed or cancelled run throws
   // before any table is written.
   try {
-    study_.Simulate({SpinEdit1.Text, LabeledEdit2.Text, 0}, parameterTable_, progress);
+    study_.Simulate({SpinEdit1.Text, LabeledEdit2.Text, 0, Generator()}, parameterTable_, progress);
   } catch (const CellError& e) {
     if (badCell_) badCell_(e);
     throw;

@@ -56,6 +56,12 @@ public:
   Edit SpinEdit1{"1000", true, false, ""};
   static constexpr int SpinEdit1Min = 100;
   static constexpr int SpinEdit1Max = 10000;
+  // "Генератор": the stream the runs draw from, classic (the default) or
+  // PCG64; each goes on from where its previous run stopped.
+  Choice GeneratorChoice{"Генератор:", {"классический", "PCG64"}, 0};
+  GeneratorKind Generator() const {
+    return GeneratorChoice.ItemIndex == 1 ? GeneratorKind::Pcg64 : GeneratorKind::Classic;
+  }
 
   // After a new tree: when its list of markings differs from the one the
   // tables were prepared for, the step table is emptied and "Время
@@ -72,7 +78,7 @@ public:
 
   // "Запуск моделирования": shows "Частоты" and "Построить граф", hands the
   // last marking number over in Edit1, converts the two settings, reads the
-  // transition values, runs, then shows the statistics, empties the step
+  // transition values, runs on the chosen generator, then shows the statistics, empties the step
   // table and resets "Время (подсчитанное)" to "0". progress is called now
   // and then with the model time; returning false cancels. A failed or
   // cancelled run throws UserError and leaves every table as it was.

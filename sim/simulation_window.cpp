@@ -1,5 +1,6 @@
 #include "sim/simulation_window.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -160,6 +161,13 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   spinEdit1_->setRange(SimulationForm::SpinEdit1Min, SimulationForm::SpinEdit1Max);
   label3_->setBuddy(spinEdit1_);
   controls->addWidget(spinEdit1_);
+  generatorLabel_ = new QLabel(this);
+  generatorChoice_ = new QComboBox(this);
+  generatorChoice_->setObjectName("GeneratorChoice");
+  for (const std::string& item : form_.GeneratorChoice.Items) generatorChoice_->addItem(Text(item));
+  generatorLabel_->setBuddy(generatorChoice_);
+  controls->addWidget(generatorLabel_);
+  controls->addWidget(generatorChoice_);
   controls->addStretch(1);
 
   connect(speedButton1_, &QPushButton::clicked, this, [this] { RunSimulation(); });
@@ -177,6 +185,8 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   connect(labeledEdit2_, &QLineEdit::textChanged, this,
           [this](const QString& text) { form_.LabeledEdit2.Text = text.toStdString(); });
   connect(spinEdit1_, &QSpinBox::valueChanged, this, [this](int value) { form_.SpinEdit1.Text = IntToStr(value); });
+  connect(generatorChoice_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { form_.GeneratorChoice.ItemIndex = index; });
 
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   RefreshControls();
@@ -189,7 +199,7 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_),
                      static_cast<QWidget*>(labeledEdit1_), static_cast<QWidget*>(speedButton1_),
                      static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
-                     static_cast<QWidget*>(spinEdit1_)})
+                     static_cast<QWidget*>(spinEdit1_), static_cast<QWidget*>(generatorChoice_)})
     w->setMinimumWidth(controlsWidth);
 
   const QSize needed = content->sizeHint();
@@ -242,6 +252,13 @@ void SimulationWindow::RefreshControls() {
       // Text the spin box cannot hold stays in the form, where a run reads it.
     }
     spinEdit1_->setVisible(form_.SpinEdit1.Visible);
+  }
+  {
+    const QSignalBlocker blocker(generatorChoice_);
+    generatorLabel_->setText(Text(form_.GeneratorChoice.LabelCaption));
+    generatorLabel_->setVisible(form_.GeneratorChoice.Visible);
+    generatorChoice_->setCurrentIndex(form_.GeneratorChoice.ItemIndex);
+    generatorChoice_->setVisible(form_.GeneratorChoice.Visible);
   }
 
   const std::pair<QPushButton*, const Button*> buttons[] = {

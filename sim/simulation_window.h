@@ -7,6 +7,7 @@
 
 #include "sim/simulation_form.h"
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,8 @@ private:
   QPushButton* button2_;
   QLineEdit* edit1_;
   QSpinBox* spinEdit1_;
+  QLabel* generatorLabel_;        // "Генератор:"
+  QComboBox* generatorChoice_;    // "классический" / "PCG64"
   qt::WindowBinding* binding_;
 };
 

@@ -86,6 +86,9 @@ TEST(SimulationForm, StartsWithTheWindowsControls) {
   EXPECT_FALSE(f.StringGrid1.Editable());
   EXPECT_FALSE(f.StringGrid2.Editable());
   EXPECT_FALSE(f.StringGrid4.Editable());
+  EXPECT_EQ(f.GeneratorChoice.LabelCaption, "Генератор:");
+  EXPECT_EQ(f.GeneratorChoice.Items, (std::vector<std::string>{"классический", "PCG64"}));
+  EXPECT_EQ(f.GeneratorChoice.ItemIndex, 0);
 }
 
 TEST(SimulationForm, BeforeAnyTreeTheTablesHoldOneMarkingOfZeros) {
@@ -187,6 +190,23 @@ TEST(SimulationForm, ARunFillsTheTablesAndEmptiesTheStepsOfThePreviousRun) {
   again.RunStudy();
   EXPECT_TRUE(SameCells(w.form.StringGrid2, again.form.StringGrid2, 6, 17));
   EXPECT_TRUE(SameCells(w.form.StringGrid1, again.form.StringGrid1, 17, 17));
+}
+
+// "Генератор" picks the stream of the next run; the classic one is left
+// where it stood by a PCG64 run.
+TEST(SimulationForm, TheGeneratorChoiceNamesTheStreamOfTheRun) {
+  SimWindow classic, pcg;
+  pcg.form.GeneratorChoice.ItemIndex = 1;
+  classic.RunStudy();
+  pcg.RunStudy();
+  EXPECT_EQ(pcg.study.Random.UniformState, 0.5);
+  EXPECT_NE(classic.study.Random.UniformState, 0.5);
+  EXPECT_FALSE(SameCells(classic.form.StringGrid1, pcg.form.StringGrid1, 17, 17));
+  // Back to the classic generator: the run is the classic one from 0.5.
+  pcg.form.GeneratorChoice.ItemIndex = 0;
+  pcg.form.SpeedButton1Click();
+  EXPECT_TRUE(SameCells(classic.form.StringGrid1, pcg.form.StringGrid1, 17, 17));
+  EXPECT_TRUE(SameCells(classic.form.StringGrid2, pcg.form.StringGrid2, 6, 17));
 }
 
 // "Моделирование" before the tree was built: the run's markings are not the

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -123,6 +124,22 @@ private slots:
     QCOMPARE(Shown(window, "StringGrid1", 2, 0), QStringLiteral("M1"));
     QCOMPARE(Shown(window, "StringGrid2", 1, 0), QStringLiteral("Маркировка"));
     QCOMPARE(Shown(window, "StringGrid2", 1, 2), QStringLiteral("0,1"));
+  }
+
+  void TheGeneratorChoiceReachesTheForm() {
+    WindowStudy study(PingPongSheet());
+    SimulationWindow window(study.form);
+    auto* choice = Find<QComboBox>(window, "GeneratorChoice");
+    QCOMPARE(choice->count(), 2);
+    QCOMPARE(choice->itemText(0), QStringLiteral("классический"));
+    QCOMPARE(choice->itemText(1), QStringLiteral("PCG64"));
+    QCOMPARE(choice->currentIndex(), 0);
+    choice->setCurrentIndex(1);
+    QCOMPARE(study.form.GeneratorChoice.ItemIndex, 1);
+    QVERIFY(study.form.Generator() == GeneratorKind::Pcg64);
+    study.form.GeneratorChoice.ItemIndex = 0;
+    window.RefreshControls();
+    QCOMPARE(choice->currentIndex(), 0);
   }
 
   void NothingIsClippedAtTheFontAndAtOneAndAHalfTimesIt() {
