@@ -28,11 +28,12 @@ NetSheet PingPong(const char* g2) {
 }
 
 // Whole runs of the net from one stream, as repeated "Запуск моделирования".
-void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime) {
-  Study study(0.5);
+void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime,
+            GeneratorKind generator = GeneratorKind::Classic) {
+  Study study(0.5, 2026);
   study.LoadSheet(sheet);
   study.BuildTree();
-  const RunSettings settings{endTime, "0,003", 0};
+  const RunSettings settings{endTime, "0,003", 0, generator};
   std::int64_t firings = 0;
   for (auto _ : state) {
     study.Simulate(settings);
@@ -48,6 +49,12 @@ void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime)
 void BM_ExponentialPingPong(benchmark::State& state) { RunNet(state, PingPong("1"), "20"); }
 void BM_ErlangPingPong(benchmark::State& state) { RunNet(state, PingPong("0,02"), "5"); }
 void BM_SampleNet(benchmark::State& state) { RunNet(state, SampleNetSheet(), "10000"); }
+// The same runs on the PCG64 stream.
+void BM_ExponentialPingPongPcg64(benchmark::State& state) {
+  RunNet(state, PingPong("1"), "20", GeneratorKind::Pcg64);
+}
+void BM_ErlangPingPongPcg64(benchmark::State& state) { RunNet(state, PingPong("0,02"), "5", GeneratorKind::Pcg64); }
+void BM_SampleNetPcg64(benchmark::State& state) { RunNet(state, SampleNetSheet(), "10000", GeneratorKind::Pcg64); }
 
 // The stream's states for the logarithm benchmarks, the fast way if built.
 double NextState(double u) {
@@ -86,6 +93,9 @@ void BM_LogPlain(benchmark::State& state) {
 BENCHMARK(BM_ExponentialPingPong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErlangPingPong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleNet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExponentialPingPongPcg64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ErlangPingPongPcg64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleNetPcg64)->Unit(benchmark::kMillisecond);
 #ifndef PETRILAB_PLAIN_ARITHMETIC
 BENCHMARK(BM_UniformStep);
 BENCHMARK(BM_Log);
