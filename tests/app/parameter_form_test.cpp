@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -100,12 +101,7 @@ TEST(ParameterForm, TwelvePlacesAddAnEmptyP12ThatBlocksTheLoadUntilFilled) {
   for (int t = 1; t <= 11; ++t) EXPECT_EQ(form.StringGrid3.Cell(12, t), "") << t;
   EXPECT_EQ(form.StringGrid1.Cell(2, 1), "1");  // no other cell is touched
 
-  try {
-    form.SpeedButton5Click();
-    FAIL() << "an empty P12 cell must stop the load";
-  } catch (const UserError& e) {
-    EXPECT_STREQ(e.what(), "Начальная маркировка, P12: '' is not a valid integer value");
-  }
+  EXPECT_USER_ERROR(form.SpeedButton5Click(), "Начальная маркировка, P12: '' is not a valid integer value");
   ASSERT_TRUE(form.SelectedCell.has_value());
   EXPECT_EQ(form.SelectedCell->grid, NetGridId::Marking);
   EXPECT_EQ(form.SelectedCell->col, 11);
@@ -191,12 +187,7 @@ TEST(ParameterForm, BadCountsChangeNothing) {
     const NetModel before = net;
     form.LabeledEdit1.Text = c.places;
     form.LabeledEdit2.Text = c.transitions;
-    try {
-      form.SpeedButton4Click();
-      ADD_FAILURE() << "accepted";
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_USER_ERROR(form.SpeedButton4Click(), c.message);
     EXPECT_TRUE(SameNet(net, before));
     const GridShape shape = ShapeOf(form);
     EXPECT_EQ(shape.markingCols, 11);
@@ -249,12 +240,7 @@ TEST(ParameterForm, BadCellKeepsThePreviousNetWholeAndIsSelected) {
     form.StringGrid3.SetCell(1, 1, "5");
     StringGrid* grids[] = {&form.StringGrid1, &form.StringGrid2, &form.StringGrid3, &form.StringGrid4};
     grids[static_cast<int>(c.grid)]->SetCell(c.col, c.row, c.text);
-    try {
-      form.SpeedButton5Click();
-      ADD_FAILURE() << "accepted";
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string(c.where) + ": '" + c.text + "' is not a valid integer value");
-    }
+    EXPECT_USER_ERROR(form.SpeedButton5Click(), std::string(c.where) + ": '" + c.text + "' is not a valid integer value");
     EXPECT_TRUE(SameNet(net, before));
     ASSERT_TRUE(form.SelectedCell.has_value());
     EXPECT_EQ(form.SelectedCell->grid, c.grid);

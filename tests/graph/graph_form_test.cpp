@@ -7,6 +7,7 @@
 #include "markov_fixture.h"
 #include "platform/convert.h"
 #include "platform/error.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -101,12 +102,7 @@ TEST(GraphForm, HandOverNumbersDecideTheMarkingsOrKeepThePicture) {
     w.form.Button1Click();
     w.handOver.Text = c.text;
     if (c.fails) {
-      try {
-        w.form.Button1Click();
-        ADD_FAILURE() << "accepted";
-      } catch (const UserError& e) {
-        EXPECT_EQ(std::string(e.what()), std::string("'") + c.text + "' is not a valid integer value");
-      }
+      EXPECT_USER_ERROR(w.form.Button1Click(), std::string("'") + c.text + "' is not a valid integer value");
     } else {
       w.form.Button1Click();
     }

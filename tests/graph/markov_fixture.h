@@ -9,7 +9,7 @@
 #include "net/load_net.h"
 #include "net/net_sheet.h"
 #include "platform/convert.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
 #include "study/study.h"
 
 namespace petrilab::testing {

@@ -9,6 +9,7 @@
 #include "markov_fixture.h"
 #include "platform/convert.h"
 #include "platform/error.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -266,12 +267,7 @@ TEST(MarkovGraphLayout, DefaultIsTheRingUpToSixteenMarkings) {
 
 TEST(MarkovGraphHandOver, ReadsADecimalIntegerOrFailsWithTheText) {
   EXPECT_EQ(ReadHandOverNumber("15"), 15);
-  try {
-    ReadHandOverNumber("Edit1");
-    ADD_FAILURE() << "accepted Edit1";
-  } catch (const UserError& e) {
-    EXPECT_STREQ(e.what(), "'Edit1' is not a valid integer value");
-  }
+  EXPECT_USER_ERROR(ReadHandOverNumber("Edit1"), "'Edit1' is not a valid integer value");
 }
 
 TEST_F(RealRuns, DotHasANodePerMarkingAndAnEdgePerCountAndGraphvizDrawsIt) {

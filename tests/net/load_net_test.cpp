@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sample_fixture.h"
+#include "support/nets.h"
 
 namespace petrilab {
 namespace {

@@ -10,6 +10,7 @@
 #include "net/limits.h"
 
 #include "platform/error.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -132,12 +133,7 @@ TEST(NetFile, RefusedWithWhereAndWhat) {
        "DQ: expected an array, got {\"rows\":[\"" + std::string(27, 'x') + "..."},
   };
   for (const Case& c : cases) {
-    try {
-      ParseNetFile(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const UserError& e) {
-      EXPECT_EQ(e.what(), c.message) << c.text;
-    }
+    EXPECT_USER_ERROR(ParseNetFile(c.text), c.message);
   }
 }
 
@@ -145,12 +141,7 @@ TEST(NetFile, DeepNestingIsRefusedBeforeAnythingIsBuilt) {
   // Deep enough to overflow the stack of any code that walks it.
   const std::size_t depth = 200000;
   const std::string text = "{\"places\": " + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
-  try {
-    ParseNetFile(text);
-    ADD_FAILURE() << "accepted";
-  } catch (const UserError& e) {
-    EXPECT_STREQ(e.what(), "at line 1, column 43, \"places\": nested deeper than 32 levels");
-  }
+  EXPECT_USER_ERROR(ParseNetFile(text), "at line 1, column 43, \"places\": nested deeper than 32 levels");
 }
 
 TEST(NetFile, ReadsOnlyRegularFilesUpToTheLimit) {
@@ -173,12 +164,7 @@ TEST(NetFile, ReadsOnlyRegularFilesUpToTheLimit) {
       {dir + "no_such_net.json", dir + "no_such_net.json: cannot open: No such file or directory"},
   };
   for (const auto& [path, message] : refused) {
-    try {
-      ReadNetFileText(path);
-      ADD_FAILURE() << "read " << path;
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), message);
-    }
+    EXPECT_USER_ERROR(ReadNetFileText(path), message);
   }
   std::remove(big.c_str());
   std::remove(small.c_str());

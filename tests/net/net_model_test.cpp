@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -72,12 +73,7 @@ TEST(FireInstantClosure, EndlessFiringStopsWithMessage) {
   NetModel net = TinyNet(1, 1);
   net.InstantFlags = {1};
   net.DQ[0][0] = 1;  // no input place: always enabled
-  try {
-    FireInstantClosure(net, MakeMarking({3}), nullptr);
-    FAIL() << "closure returned";
-  } catch (const UserError& e) {
-    EXPECT_EQ(std::string(e.what()), "Мгновенные переходы срабатывают бесконечно в маркировке (3)");
-  }
+  EXPECT_USER_ERROR(FireInstantClosure(net, MakeMarking({3}), nullptr), "Мгновенные переходы срабатывают бесконечно в маркировке (3)");
 }
 
 TEST(MarkingToText, OmegaNegativeAndEveryPlace) {

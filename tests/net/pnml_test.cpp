@@ -11,6 +11,7 @@
 #include "net/load_net.h"
 #include "net/net_file.h"
 #include "platform/error.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -172,12 +173,7 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
        "line 3, column 77: transition \"t\": unknown <lamda> in the petrilab block"},
   };
   for (const Case& c : cases) {
-    try {
-      ParsePnml(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
-    }
+    EXPECT_USER_ERROR(ParsePnml(c.text), c.message);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {

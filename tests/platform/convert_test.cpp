@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/error.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -20,12 +21,7 @@ TEST(StrToInt, AcceptsDecimalWithSign) {
 TEST(StrToInt, RefusesEverythingElseWithTheText) {
   for (const char* text : {"", "-", "1,5", "1.0", " 1", "1 ", "abc", "0x10", "2147483648", "-2147483649",
                            "99999999999999999999"}) {
-    try {
-      StrToInt(text);
-      ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const UserError& e) {
-      EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid integer value");
-    }
+    EXPECT_USER_ERROR(StrToInt(text), "'" + std::string(text) + "' is not a valid integer value");
   }
 }
 
@@ -39,12 +35,7 @@ TEST(StrToFloat, AcceptsCommaPointSignAndExponent) {
 
 TEST(StrToFloat, RefusesMalformedEmptyAndOverflow) {
   for (const char* text : {"", ",", "-", "e5", "1e", "1,2,3", "1 ", "abc", "1e400", "1,5x", "inf", "nan"}) {
-    try {
-      StrToFloat(text);
-      ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const UserError& e) {
-      EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid floating point value");
-    }
+    EXPECT_USER_ERROR(StrToFloat(text), "'" + std::string(text) + "' is not a valid floating point value");
   }
 }
 
@@ -80,12 +71,7 @@ TEST(StoreDouble, RoundsToNearestAndFaultsBeyondTheDoubleRange) {
   EXPECT_EQ(StoreDouble(-(max + halfUlp / 2)), -std::numeric_limits<double>::max());
   EXPECT_EQ(StoreDouble(1.0L / 3), 1.0 / 3);
   for (long double beyond : {max + halfUlp, -(max + halfUlp), max * 2}) {
-    try {
-      StoreDouble(beyond);
-      ADD_FAILURE() << "stored " << static_cast<double>(beyond);
-    } catch (const UserError& e) {
-      EXPECT_STREQ(e.what(), "Floating point overflow");
-    }
+    EXPECT_USER_ERROR(StoreDouble(beyond), "Floating point overflow");
   }
 }
 

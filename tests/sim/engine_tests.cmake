@@ -2,7 +2,6 @@ petrilab_test(sim_tests
   ${CMAKE_CURRENT_LIST_DIR}/generators_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/calendar_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation_test.cpp)
-target_include_directories(sim_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../net)
 
 # The committed table of the fast logarithm is the one its script writes.
 add_test(NAME log_table_is_generated

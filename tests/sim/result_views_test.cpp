@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
 
 namespace petrilab {
 namespace {

@@ -10,7 +10,8 @@
 #include "net/net_sheet.h"
 #include "platform/convert.h"
 #include "platform/error.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -280,12 +281,7 @@ TEST(SimulationForm, AFailedOrCancelledRunLeavesTheTables) {
     const StringGrid counts = w.form.StringGrid1, statistics = w.form.StringGrid2, steps = w.form.StringGrid4;
     const std::string total = w.form.LabeledEdit1.Text;
     c.spoil(w);
-    try {
-      w.form.SpeedButton1Click(c.progress);
-      ADD_FAILURE() << "the run went through";
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_USER_ERROR(w.form.SpeedButton1Click(c.progress), c.message);
     EXPECT_TRUE(SameCells(w.form.StringGrid1, counts, 17, 17));
     EXPECT_TRUE(SameCells(w.form.StringGrid2, statistics, 6, 17));
     EXPECT_TRUE(SameCells(w.form.StringGrid4, steps, 30, 2));
@@ -459,12 +455,7 @@ TEST(SimulationFormViews, FrequenciesStopAtABadStepOrAnEmptyResidenceTime) {
     w.RunStudy();
     w.form.LabeledEdit2.Text = c.step;
     if (c.m0Residence != nullptr) w.form.StringGrid2.SetCell(3, 1, c.m0Residence);
-    try {
-      w.form.Button1Click();
-      ADD_FAILURE() << "accepted";
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    EXPECT_USER_ERROR(w.form.Button1Click(), c.message);
     EXPECT_TRUE(w.form.RadioButton2.Visible);
     EXPECT_EQ(w.form.StringGrid4.Cell(0, 0), c.firstHeading);
     EXPECT_EQ(w.form.StringGrid4.Cell(0, 1), "");

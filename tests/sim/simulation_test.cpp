@@ -12,7 +12,7 @@
 #include "net/net_sheet.h"
 #include "platform/error.h"
 #include "plain_draws.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -257,14 +257,7 @@ struct SmallNet {
 SmallNet MakeSmallNet(std::vector<std::vector<int>> di, std::vector<std::vector<int>> dq, std::vector<int> m0,
                       std::vector<std::vector<int>> markings) {
   SmallNet s;
-  s.net.PlaceCount = static_cast<int>(m0.size());
-  s.net.TransitionCount = static_cast<int>(di.size());
-  for (std::size_t t = 0; t < di.size(); ++t)
-    for (std::size_t p = 0; p < m0.size(); ++p) {
-      s.net.DI[t][p] = di[t][p];
-      s.net.DQ[t][p] = dq[t][p];
-    }
-  for (std::size_t p = 0; p < m0.size(); ++p) s.net.InitialMarking.tokens[p] = m0[p];
+  s.net = testing::MakeNet(m0, di, dq);
   for (std::size_t t = 0; t < di.size(); ++t) {
     TransitionParameters& p = s.params[t];
     p.Number = static_cast<int>(t) + 1;

@@ -1,4 +1,3 @@
 petrilab_test(solve_tests
   ${CMAKE_CURRENT_LIST_DIR}/exact_solution_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation_check_test.cpp)
-target_include_directories(solve_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../net ${CMAKE_CURRENT_LIST_DIR}/../tree)

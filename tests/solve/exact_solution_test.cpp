@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
 #include "sim/generators.h"
 #include "sim/simulation.h"
 #include "tree/reachability_tree.h"
-#include "tree_fixture.h"
 
 namespace petrilab {
 namespace {

@@ -14,7 +14,7 @@
 #include "sim/simulation.h"
 #include "solve/exact_solution.h"
 #include "tree/reachability_tree.h"
-#include "tree_fixture.h"
+#include "support/nets.h"
 
 namespace petrilab {
 namespace {

@@ -2,4 +2,3 @@ petrilab_test(tree_tests
   ${CMAKE_CURRENT_LIST_DIR}/reachability_tree_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tree_table_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tree_dot_test.cpp)
-target_include_directories(tree_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../net)

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/error.h"
-#include "sample_fixture.h"
+#include "support/nets.h"
 #include "tree/tree_table.h"
-#include "tree_fixture.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -181,12 +181,7 @@ TEST(ReachabilityTree, LimitsStopTheBuild) {
     ReachabilityTree tree;
     ReachableSet reachable;
     reachable.LastMarkingIndex = 7;  // from an earlier build
-    try {
-      tree.BuildReachabilityTree(c.net, reachable);
-      ADD_FAILURE() << "no error";
-    } catch (const UserError& e) {
-      EXPECT_EQ(e.what(), c.message);
-    }
+    EXPECT_USER_ERROR(tree.BuildReachabilityTree(c.net, reachable), c.message);
     EXPECT_EQ(tree.TreeList().size(), c.vertices);
     EXPECT_EQ(reachable.LastMarkingIndex, c.last);
     EXPECT_EQ(Text(c.net, reachable.ReachableMarkings[static_cast<std::size_t>(c.last)]), c.lastMarking);

@@ -1,10 +1,13 @@
 #pragma once
-// Small nets written as rows of numbers, for the tree tests.
+// Nets for the tests: small nets written as rows of numbers, the built-in
+// sample net loaded as the window loads it, and markings by their tokens.
 
 #include <initializer_list>
 #include <vector>
 
 #include "net/net_model.h"
+#include "net/net_sheet.h"
+#include "study/study.h"
 
 namespace petrilab::testing {
 
@@ -24,6 +27,21 @@ inline NetModel MakeNet(std::vector<int> initial, const Rows& di, const Rows& dq
     if (t < flags.size()) net.InstantFlags[t] = flags[t];
   }
   return net;
+}
+
+inline NetModel LoadSheet(const NetSheet& sheet) {
+  Study study(0);
+  study.LoadSheet(sheet);
+  return study.Net;
+}
+
+inline NetModel SampleNet() { return LoadSheet(SampleNetSheet()); }
+
+inline Marking MakeMarking(std::initializer_list<int> tokens) {
+  Marking m;
+  int p = 1;
+  for (int v : tokens) m[p++] = v;
+  return m;
 }
 
 }  // namespace petrilab::testing
