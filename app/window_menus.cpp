@@ -21,7 +21,7 @@ const char* const ShortcutsText =
     "<tr><td><b>Ctrl+Shift+Z, Ctrl+Y</b></td><td>повторить отменённую правку</td></tr>"
     "<tr><td><b>Ctrl+A</b></td><td>выделить всю таблицу</td></tr>"
     "<tr><td><b>F2, двойной щелчок</b></td><td>править ячейку; Enter — принять, Esc — отказаться</td></tr>"
-    "<tr><td><b>Ctrl+1 … Ctrl+5</b></td><td>окна по порядку меню «Окна»</td></tr>"
+    "<tr><td><b>Ctrl+1 … Ctrl+5</b></td><td>окна по порядку меню «Окна», из любого окна</td></tr>"
     "</table>"
     "<p>Правка ячеек доходит до сети только по кнопке «Закрепить Параметры».</p>"
     "<p>Контекстное меню таблицы результатов: «Копировать» и «Экспорт CSV…».</p>";
@@ -37,6 +37,8 @@ void AddWindowMenus(QMenuBar& bar, Application& application, Desktop& desktop) {
   for (Window* form : forms) {
     QAction* action = windows->addAction(QString::fromStdString(form->Caption));
     action->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(number++)));
+    // From any window of the program, not only the one with the menu.
+    action->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(action, &QAction::triggered, windows, [form, &desktop] {
       form->Show();
       desktop.RefreshAll();

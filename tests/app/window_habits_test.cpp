@@ -215,6 +215,13 @@ void WindowHabitsTest::theWindowsMenuRaisesAWindowAsItStands() {
   simulation->trigger();
   QVERIFY(s.desktop.Form4().isVisible());
   QCOMPARE(s.app.Form4.StringGrid2.Cell(1, 1), std::string());
+  // Its shortcuts work from any window: Ctrl+2 in the simulation window.
+  s.desktop.Form2().close();
+  s.desktop.Form4().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&s.desktop.Form4()));
+  QTest::keyClick(&s.desktop.Form4(), Qt::Key_2, Qt::ControlModifier);
+  QVERIFY(s.desktop.Form2().isVisible());
+  QCOMPARE(s.app.Form2.StringGrid1.RowCount(), 56);
   QVERIFY(MenuAction(s.form1, "WindowsMenu", "Марковский Граф Переходов"));
   QVERIFY(MenuAction(s.form1, "HelpMenu", "О программе"));
   QVERIFY(MenuAction(s.form1, "HelpMenu", "Сочетания клавиш"));
