@@ -4,6 +4,7 @@
 //   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--generator classic|pcg64]
 //                         [--seed N | --state U] [--max-firings N] [--quiet]
 //                         [--format text|csv|json] [--graph FILE.dot|FILE.svg]
+//                         [--replications N [--jobs J]]
 //   petrilab-cli solve    [--net FILE] [--step D] [--format text|csv|json]
 //   petrilab-cli sample
 //   petrilab-cli convert IN OUT
@@ -42,6 +43,7 @@
 #include "cli/commands.h"
 #include "cli/file_commands.h"
 #include "graph/markov_graph.h"
+#include "cli/replicate_command.h"
 #include "cli/solve_command.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -296,6 +298,15 @@ int main(int argc, char** argv) {
   std::string graph;
   simulate->add_option("--graph", graph, "also write the Markov graph of the run (FILE.dot or FILE.svg)")
       ->check(CLI::Validator(CheckGraphFile, "FILE"));
+  std::int64_t replications = 0;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  CLI::Option* replicationsOption =
+      simulate->add_option("--replications", replications, "N independent runs: mean, sd and 95 % half-width")
+          ->check(CLI::Range(std::int64_t{2}, std::int64_t{1'000'000}));
+  simulate->add_option("--jobs", jobs, "threads of the replications (default: all cores)")
+      ->check(CLI::Range(1, 1024))
+      ->needs(replicationsOption);
+  replicationsOption->excludes(stateOption);
 
   SolveSettings solveSettings;
   CLI::App* solve = app.add_subcommand(
@@ -333,6 +344,32 @@ int main(int argc, char** argv) {
     if (format == Format::Dot) return TreeDotCommand(sheet, std::cout, std::cerr);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
     if (app.got_subcommand("solve")) return Print(SolveCommand(sheet, solveSettings), format);
+    if (replicationsOption->count() != 0) {
+      if (!graph.empty()) throw NetFileError("--graph draws one run, not replications");
+      ReplicateSettings r;
+      r.time = settings.time;
+      r.step = settings.step;
+      r.maxFirings = settings.maxFirings;
+      r.replications = replications;
+      r.jobs = jobs;
+      r.seed = seedOption->count() != 0
+                   ? seedValue
+                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+      InterruptWatch watch;
+      const bool shown = !quiet && isatty(STDERR_FILENO) != 0;
+      r.keepGoing = [&watch] { return !watch.Interrupted(); };
+      if (shown)
+        r.done = [replications](std::int64_t done) {
+          std::cerr << "\r\033[KПрогонов: " << done << " из " << replications << std::flush;
+        };
+      const CommandOutput out = ReplicateCommand(sheet, r);
+      if (shown) std::cerr << "\r\033[K" << std::flush;
+      if (watch.Interrupted() && out.error && *out.error == kRunStoppedMessage) {
+        std::cerr << *out.error << '\n';
+        return ExitInterrupted;
+      }
+      return Print(out, format);
+    }
     // Without --seed the clock gives one; the output shows the start either way.
     if (settings.generator == GeneratorKind::Pcg64)
       settings.pcgSeed = seedOption->count() != 0 ? seedValue : ClockSeedInteger();

@@ -53,6 +53,23 @@ petrilab_cli_golden(simulate_pcg64_sample_text 0 ARGS simulate --generator pcg64
 petrilab_cli_golden(simulate_pcg64_erlang_json 0
   ARGS simulate --net ${erlang} --time 10 --generator pcg64 --seed 7 --format json)
 
+# Replications: four runs of the ping-pong from states drawn from seed 1,
+# in every format; the same output whatever the number of jobs.
+petrilab_cli_golden(simulate_replications_text 0
+  ARGS simulate --net ${exponential} --time 1 --replications 4 --seed 1 --jobs 2)
+petrilab_cli_golden(simulate_replications_json 0
+  ARGS simulate --net ${erlang} --time 1 --replications 4 --seed 1 --format json)
+petrilab_cli_golden(simulate_replications_csv 0
+  ARGS simulate --net ${exponential} --time 1 --replications 3 --seed 5 --format csv)
+add_test(NAME cli.replications_jobs_change_nothing
+  COMMAND sh -c [[
+    one=$("$1" simulate --time 300 --replications 9 --seed 3 --jobs 1 --format json) || exit 1
+    for jobs in 2 4 9; do
+      many=$("$1" simulate --time 300 --replications 9 --seed 3 --jobs $jobs --format json) || exit 1
+      [ "$one" = "$many" ] || { echo "--jobs $jobs changed the output"; exit 1; }
+    done
+  ]] sh $<TARGET_FILE:petrilab-cli>)
+
 # The exact solution: long-run values of the sample (its own Erlang and
 # hyperexponential laws) in every format, the two ping-pongs, the net whose
 # run would freeze without the schedule after a dropped event, and a net
@@ -98,6 +115,8 @@ petrilab_cli_golden(solve_uniform_law 1 ARGS solve --net ${errors}/uniform_law.j
 petrilab_cli_golden(solve_step_negative_json 1 ARGS solve --step -1 --format json)
 petrilab_cli_golden(solve_unnumbered_marking 1 ARGS solve --net examples/unbounded.json)
 
+petrilab_cli_golden(simulate_replications_max_firings 1 ARGS simulate --replications 8 --jobs 3 --seed 1 --max-firings 100)
+
 # Bad usage and net files that are not net files: exit 2, nothing on stdout.
 petrilab_cli_golden(usage_no_command 2 ARGS)
 petrilab_cli_golden(usage_unknown_option 2 ARGS tree --depth 3)
@@ -110,6 +129,9 @@ petrilab_cli_golden(usage_time_negative 2 ARGS simulate --time -1e308 --state 0.
 petrilab_cli_golden(usage_max_firings_zero 2 ARGS simulate --max-firings 0)
 petrilab_cli_golden(usage_bad_generator 2 ARGS simulate --generator mt19937)
 petrilab_cli_golden(usage_state_with_pcg64 2 ARGS simulate --generator pcg64 --state 0.5)
+petrilab_cli_golden(usage_one_replication 2 ARGS simulate --replications 1)
+petrilab_cli_golden(usage_jobs_without_replications 2 ARGS simulate --jobs 2)
+petrilab_cli_golden(usage_replications_and_state 2 ARGS simulate --replications 5 --state 0.5)
 # Outside 0 .. 2^64 - 1, no wrap-around.
 foreach(seed -1 18446744073709551616 99999999999999999999999)
   petrilab_cli_golden(usage_seed_${seed} 2 ARGS simulate --seed ${seed})

@@ -1,0 +1,37 @@
+#pragma once
+// petrilab-cli simulate --replications N: independent runs of one study
+// with the mean, standard deviation and 95 % half-width of every value.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "cli/commands.h"
+#include "net/net_sheet.h"
+
+namespace petrilab::cli {
+
+struct ReplicateSettings {
+  std::string time = "1000";
+  std::string step = "0,003";
+  std::int64_t maxFirings = 0;
+  std::int64_t replications = 30;
+  int jobs = 1;
+  std::uint64_t seed = 0;
+  // Called from the worker threads, several at once; false stops them all.
+  std::function<bool()> keepGoing;
+  // After each finished replication, one thread at a time.
+  std::function<void(std::int64_t done)> done;
+};
+
+// Builds the tree and runs the replications. JSON:
+//   {"replications": N, "generator": "classic", "last_marking_index": L,
+//    "markings": [texts],
+//    "statistics": [{"frequency": S, "residence_time": S, "return_time": S,
+//                    "residence_probability": S} per marking],
+//    "transition_counts": [[S]], "steps": [S], "probabilities": [[S]]}
+// with S = {"mean": x, "sd": x, "ci95": x}. The output is the same for any
+// number of jobs. Any failure leaves only the message.
+CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& settings);
+
+}  // namespace petrilab::cli

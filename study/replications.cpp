@@ -1,0 +1,231 @@
+#include "study/replications.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "sim/result_views.h"
+
+namespace petrilab {
+
+namespace {
+
+// The regularised incomplete beta function I_x(a, b) by its continued
+// fraction (modified Lentz), for 0 < x < 1.
+double IncompleteBeta(double a, double b, double x) {
+  const bool swap = x > (a + 1) / (a + b + 2);
+  if (swap) {
+    std::swap(a, b);
+    x = 1 - x;
+  }
+  const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
+                                b * std::log1p(-x)) / a;
+  constexpr double kTiny = 1e-300;
+  double f = 1, c = 1, d = 0;
+  for (int i = 0; i <= 400; ++i) {
+    const int m = i / 2;
+    double numerator = 1;
+    if (i > 0)
+      numerator = i % 2 == 0 ? m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m))
+                             : -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
+    d = 1 + numerator * d;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    d = 1 / d;
+    c = 1 + numerator / c;
+    if (std::fabs(c) < kTiny) c = kTiny;
+    const double step = c * d;
+    f *= step;
+    if (std::fabs(1 - step) < 1e-16) break;
+  }
+  const double value = front * (f - 1);
+  return swap ? 1 - value : value;
+}
+
+// One value of every replication, folded in replication order (Welford):
+// the same replications in the same order give the same bits.
+class OrderedFold {
+public:
+  explicit OrderedFold(std::size_t values) : mean_(values, 0.0), m2_(values, 0.0) {}
+
+  void Add(std::int64_t r, const std::vector<double>& values) {
+    const std::lock_guard lock(mutex_);
+    if (r != next_) {
+      waiting_.emplace(r, values);
+      return;
+    }
+    Fold(values);
+    for (auto it = waiting_.find(next_); it != waiting_.end(); it = waiting_.find(next_)) {
+      Fold(it->second);
+      waiting_.erase(it);
+    }
+  }
+  std::int64_t Folded() const { return next_; }
+  Estimate At(std::size_t i) const {
+    assert(next_ >= 2);
+    Estimate e;
+    e.mean = mean_[i];
+    e.sd = std::sqrt(m2_[i] / static_cast<double>(next_ - 1));
+    e.ci95 = StudentT975(next_ - 1) * e.sd / std::sqrt(static_cast<double>(next_));
+    return e;
+  }
+
+private:
+  void Fold(const std::vector<double>& x) {
+    ++next_;
+    const double k = static_cast<double>(next_);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double delta = x[i] - mean_[i];
+      mean_[i] += delta / k;
+      m2_[i] += delta * (x[i] - mean_[i]);
+    }
+  }
+
+  std::mutex mutex_;
+  std::int64_t next_ = 0;
+  std::vector<double> mean_, m2_;
+  std::map<std::int64_t, std::vector<double>> waiting_;
+};
+
+}  // namespace
+
+double StudentT975(std::int64_t df) {
+  assert(df >= 1);
+  // P(T > t) = I_x(df/2, 1/2) / 2 with x = df / (df + t^2): find the x
+  // where that is 0.025 by bisection (I rises with x).
+  const double a = static_cast<double>(df) / 2;
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 200 && hi - lo > 0; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (mid == lo || mid == hi) break;
+    (IncompleteBeta(a, 0.5, mid) < 0.05 ? lo : hi) = mid;
+  }
+  const double x = (lo + hi) / 2;
+  return std::sqrt(static_cast<double>(df) * (1 - x) / x);
+}
+
+ReplicationSummary RunReplications(const Study& study, const StringGrid& table, const ReplicationSettings& settings,
+                                   const ReplicationKeepGoing& keepGoing, const ReplicationDone& done) {
+  assert(settings.replications >= 2 && settings.jobs >= 1);
+  // Read in the order "Запуск моделирования" reads them.
+  const double endTime = StrToFloat(settings.run.time);
+  const double modelStep = ReadModelStep(settings.run.step);
+  const ParameterTable parameters = ReadTransitionParameters(table, study.Net.TransitionCount);
+  const std::int64_t n = settings.replications;
+  const int markings = study.MarkingCount();
+  const std::size_t m = static_cast<std::size_t>(markings);
+
+  // Every replication's starting state, before any runs.
+  std::vector<double> states(static_cast<std::size_t>(n));
+  std::mt19937_64 seeder(settings.seed);
+  for (double& s : states) s = static_cast<double>(seeder() >> 11) * 0x1p-53;
+
+  // Per replication: the four statistics per marking, the counts, the
+  // steps, the probabilities.
+  const std::size_t countsAt = 4 * m, stepsAt = countsAt + m * m, probabilitiesAt = stepsAt + m;
+  OrderedFold fold(probabilitiesAt + m * m);
+
+  // A failure of replication r stops only the later ones: the earlier ones
+  // finish, and one of them may fail too, so the failure reported is the
+  // first in replication order whatever the number of threads.
+  std::atomic<std::int64_t> next{0}, firstFailure{INT64_MAX};
+  std::atomic<bool> interrupted{false};
+  std::mutex failureMutex;
+  std::map<std::int64_t, std::string> failures;
+  std::mutex doneMutex;
+
+  const auto work = [&] {
+    Generators random;
+    Simulation run(random);
+    run.LimitFirings(settings.run.maxFirings > 0 ? settings.run.maxFirings : INT64_MAX);
+    SimulationTables tables;
+    std::vector<double> values(probabilitiesAt + m * m);
+    std::int64_t r = 0;
+    const RunProgress progress = [&](double) {
+      if (r > firstFailure.load(std::memory_order_relaxed)) return false;
+      if (keepGoing && !keepGoing()) {
+        interrupted = true;
+        return false;
+      }
+      return !interrupted.load(std::memory_order_relaxed);
+    };
+    while ((r = next++) < n && r < firstFailure && !interrupted) {
+      random.UniformState = states[static_cast<std::size_t>(r)];
+      try {
+        run.Run(study.Net, study.Reachable, parameters, endTime, modelStep, progress);
+        const SimulationResult& result = run.Result();
+        // "Частоты" and "Вероятности" through the window's tables, so that
+        // each value is the one the window would show.
+        PrepareSimulationTables(study.Net, study.Reachable, tables.transitions, tables.statistics);
+        WriteTransitionCounts(result, tables.transitions);
+        WriteStatistics(result, tables.statistics);
+        ComputeStepCounts(settings.run.step, tables.statistics, markings, tables.steps);
+        ComputeTransitionProbabilities(tables.steps, markings, tables.transitions);
+        for (std::size_t a = 0; a < m; ++a) {
+          const MarkingStats& s = result.MarkingStatistics[a];
+          values[4 * a] = static_cast<double>(s.Frequency);
+          values[4 * a + 1] = s.ResidenceTime;
+          values[4 * a + 2] = s.ReturnTime;
+          values[4 * a + 3] = s.ResidenceProbability;
+          values[stepsAt + a] = StrToFloat(tables.steps.Cell(static_cast<int>(a), 1));
+          for (std::size_t b = 0; b < m; ++b) {
+            values[countsAt + a * m + b] = static_cast<double>(result.TransitionCounts[a][b]);
+            values[probabilitiesAt + a * m + b] =
+                StrToFloat(tables.transitions.Cell(static_cast<int>(b) + 1, static_cast<int>(a) + 1));
+          }
+        }
+      } catch (const UserError& e) {
+        // Stopped for an earlier failure, or by the caller: not a failure of its own.
+        if (r > firstFailure || interrupted) break;
+        {
+          const std::lock_guard lock(failureMutex);
+          failures.emplace(r, e.what());
+        }
+        std::int64_t seen = firstFailure.load();
+        while (r < seen && !firstFailure.compare_exchange_weak(seen, r)) {
+        }
+        break;
+      }
+      fold.Add(r, values);
+      if (done) {
+        const std::lock_guard lock(doneMutex);
+        done(fold.Folded());
+      }
+    }
+  };
+  {
+    const int threads = static_cast<int>(std::min<std::int64_t>(settings.jobs, n));
+    std::vector<std::jthread> workers;
+    for (int i = 1; i < threads; ++i) workers.emplace_back(work);
+    work();
+  }
+  if (!failures.empty()) throw UserError(failures.begin()->second);
+  if (interrupted) throw UserError(kRunStoppedMessage);
+  assert(fold.Folded() == n);
+
+  ReplicationSummary summary;
+  summary.replications = n;
+  summary.LastMarkingIndex = study.Reachable.LastMarkingIndex;
+  summary.statistics.resize(m);
+  summary.transitionCounts.assign(m, std::vector<Estimate>(m));
+  summary.probabilities.assign(m, std::vector<Estimate>(m));
+  summary.steps.resize(m);
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t i = 0; i < 4; ++i) summary.statistics[a][i] = fold.At(4 * a + i);
+    summary.steps[a] = fold.At(stepsAt + a);
+    for (std::size_t b = 0; b < m; ++b) {
+      summary.transitionCounts[a][b] = fold.At(countsAt + a * m + b);
+      summary.probabilities[a][b] = fold.At(probabilitiesAt + a * m + b);
+    }
+  }
+  return summary;
+}
+
+}  // namespace petrilab

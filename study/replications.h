@@ -1,0 +1,70 @@
+#pragma once
+// Independent replications of one study's run: N runs of the same net with
+// the same settings, each from its own random stream, on several threads,
+// and for every statistic of the simulation window's tables the mean, the
+// standard deviation and the half-width of the 95 % confidence interval
+// (Student t, N - 1 degrees of freedom).
+//
+// The result does not depend on the number of threads: the stream of every
+// replication is fixed before any of them starts, and the replications are
+// folded into the estimates in replication order.
+
+#include <cstdint>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/string_grid.h"
+#include "sim/simulation.h"
+#include "study/study.h"
+
+namespace petrilab {
+
+struct ReplicationSettings {
+  RunSettings run;
+  std::int64_t replications = 30;  // N >= 2
+  int jobs = 1;                    // threads, >= 1 (more than N is N)
+  // The classic stream: replication r starts from the r-th value in [0, 1)
+  // drawn from std::mt19937_64 seeded with seed (the first is the start of
+  // a single run with that seed).
+  std::uint64_t seed = 0;
+};
+
+// Called from the worker threads (so it must be safe to call from several
+// at once) every few thousand events of every run; false stops them all.
+using ReplicationKeepGoing = std::function<bool()>;
+// Called after each replication that finished, with the count so far, from
+// one thread at a time.
+using ReplicationDone = std::function<void(std::int64_t done)>;
+
+struct Estimate {
+  double mean = 0;
+  double sd = 0;    // sample standard deviation (divisor N - 1)
+  double ci95 = 0;  // t(0.975, N - 1) * sd / sqrt(N)
+};
+
+// The estimates of the tables' values; marking k is entry k.
+struct ReplicationSummary {
+  std::int64_t replications = 0;
+  std::int32_t LastMarkingIndex = 0;
+  // Per marking: frequency, residence time, return time, residence probability.
+  std::vector<std::array<Estimate, 4>> statistics;
+  std::vector<std::vector<Estimate>> transitionCounts;  // [a][b]
+  std::vector<Estimate> steps;                          // "Число шагов в маркировках"
+  std::vector<std::vector<Estimate>> probabilities;     // "Вероятности", [a][b]
+};
+
+// The 0.975 quantile of Student's t with df >= 1 degrees of freedom.
+double StudentT975(std::int64_t df);
+
+// Runs the replications of study's net (its tree built) with the table of
+// additional values table. Each replication takes the steps of the window:
+// the run, "Частоты" with the step, then "Вероятности". The first failure,
+// in replication order among those that failed, stops all of them and is
+// thrown as UserError with its message; a stop asked for by keepGoing is
+// thrown as kRunStoppedMessage.
+ReplicationSummary RunReplications(const Study& study, const StringGrid& table, const ReplicationSettings& settings,
+                                   const ReplicationKeepGoing& keepGoing = {}, const ReplicationDone& done = {});
+
+}  // namespace petrilab

@@ -1,0 +1,2 @@
+petrilab_test(study_tests
+  ${CMAKE_CURRENT_LIST_DIR}/replications_test.cpp)

@@ -1,0 +1,177 @@
+#include "study/replications.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "study/study.h"
+
+namespace petrilab {
+namespace {
+
+using Rows = std::vector<std::vector<int>>;
+
+// A net sheet from its matrices (transition by place), with every
+// transition in a conflict group of its own unless groups says otherwise.
+NetSheet Sheet(const std::vector<int>& initial, const Rows& di, const Rows& dq, const std::vector<std::string>& lambda,
+               const std::vector<std::string>& g, std::vector<std::string> groups = {}) {
+  NetSheet sheet;
+  sheet.places = static_cast<int>(initial.size());
+  sheet.transitions = static_cast<int>(di.size());
+  for (int m : initial) sheet.marking.push_back(std::to_string(m));
+  const auto texts = [](const Rows& rows) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : rows) {
+      out.emplace_back();
+      for (int v : row) out.back().push_back(std::to_string(v));
+    }
+    return out;
+  };
+  sheet.di = texts(di);
+  sheet.dq = texts(dq);
+  if (groups.empty())
+    for (int t = 1; t <= sheet.transitions; ++t) groups.push_back(std::to_string(t));
+  for (int t = 0; t < sheet.transitions; ++t) {
+    const auto i = static_cast<std::size_t>(t);
+    sheet.table[0].push_back("0");
+    sheet.table[1].push_back(groups[i]);
+    sheet.table[2].push_back("1");
+    sheet.table[3].push_back("");
+    sheet.table[4].push_back("");
+    sheet.table[5].push_back(lambda[i]);
+    sheet.table[6].push_back(g[i]);
+  }
+  return sheet;
+}
+
+NetSheet PingPong() { return Sheet({1, 0}, {{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}, {"1", "2"}, {"1", "0,5"}); }
+
+struct Prepared {
+  explicit Prepared(const NetSheet& sheet) : study(0) {
+    study.LoadSheet(sheet);
+    study.BuildTree();
+  }
+  ReplicationSummary Run(const ReplicationSettings& settings, const ReplicationKeepGoing& keepGoing = {}) {
+    return RunReplications(study, study.SheetTable(), settings, keepGoing);
+  }
+  Study study;
+};
+
+TEST(Replications, StudentQuantiles) {
+  const std::vector<std::pair<std::int64_t, double>> table = {
+      {1, 12.706204736174707}, {2, 4.302652729749464}, {9, 2.2621571627982053},
+      {29, 2.045229642132703}, {1000, 1.9623390808264078}};
+  for (const auto& [df, t] : table) EXPECT_NEAR(StudentT975(df), t, 1e-10 * t) << df;
+}
+
+TEST(Replications, AreSingleRunsFromStatesDrawnFromTheSeed) {
+  // The estimates are those of N runs of the study, replication r started
+  // from the r-th state of std::mt19937_64(seed); the first is the state
+  // of a single run with that seed.
+  const NetSheet sheet = PingPong();
+  Prepared replicated(sheet);
+  ReplicationSettings settings;
+  settings.run = {"50", "0,01", 0};
+  settings.replications = 5;
+  settings.jobs = 2;
+  settings.seed = 2026;
+  const ReplicationSummary summary = replicated.Run(settings);
+  EXPECT_EQ(summary.replications, 5);
+
+  std::mt19937_64 seeder(2026);
+  std::vector<double> residence, counts, probabilities;
+  for (int r = 0; r < 5; ++r) {
+    const double state = static_cast<double>(seeder() >> 11) * 0x1p-53;
+    if (r == 0) {
+      EXPECT_EQ(state, SeedFromInteger(2026));
+    }
+    Study single(state);
+    single.LoadSheet(sheet);
+    single.BuildTree();
+    single.Simulate(settings.run);
+    residence.push_back(single.Run.Result().MarkingStatistics[0].ResidenceTime);
+    counts.push_back(static_cast<double>(single.Run.Result().TransitionCounts[0][1]));
+    // "Частоты" and "Вероятности" as the window takes them.
+    SimulationTables tables;
+    single.PrepareTables(tables.transitions, tables.statistics);
+    single.ShowCounts(tables.transitions);
+    single.ShowStatistics(tables.statistics);
+    single.ComputeStepCounts(settings.run.step, tables.statistics, tables.steps);
+    single.ComputeProbabilities(tables.steps, tables.transitions);
+    probabilities.push_back(StrToFloat(tables.transitions.Cell(2, 1)));
+  }
+  const auto check = [](const std::vector<double>& x, const Estimate& e) {
+    double mean = 0, squares = 0;
+    for (double v : x) mean += v / static_cast<double>(x.size());
+    for (double v : x) squares += (v - mean) * (v - mean);
+    const double sd = std::sqrt(squares / static_cast<double>(x.size() - 1));
+    EXPECT_NEAR(e.mean, mean, 1e-12 * std::fabs(mean));
+    EXPECT_NEAR(e.sd, sd, 1e-9 * sd);
+    EXPECT_NEAR(e.ci95, 2.7764451051977987 * sd / std::sqrt(5.0), 1e-9 * sd);
+  };
+  check(residence, summary.statistics[0][1]);
+  check(counts, summary.transitionCounts[0][1]);
+  check(probabilities, summary.probabilities[0][1]);
+}
+
+bool SameBits(const Estimate& a, const Estimate& b) {
+  return std::memcmp(&a.mean, &b.mean, sizeof(double)) == 0 && std::memcmp(&a.sd, &b.sd, sizeof(double)) == 0 &&
+         std::memcmp(&a.ci95, &b.ci95, sizeof(double)) == 0;
+}
+
+TEST(Replications, ThreadsDoNotChangeABit) {
+  Prepared sample(SampleNetSheet());
+  ReplicationSettings settings;
+  settings.run = {"300", "0,003", 0};
+  settings.replications = 7;
+  settings.seed = 11;
+  settings.jobs = 1;
+  const ReplicationSummary one = sample.Run(settings);
+  for (int jobs : {3, 7, 16}) {
+    settings.jobs = jobs;
+    const ReplicationSummary many = sample.Run(settings);
+    const std::size_t n = one.statistics.size();
+    ASSERT_EQ(many.statistics.size(), n);
+    for (std::size_t a = 0; a < n; ++a) {
+      for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(SameBits(one.statistics[a][i], many.statistics[a][i]));
+      EXPECT_TRUE(SameBits(one.steps[a], many.steps[a]));
+      for (std::size_t b = 0; b < n; ++b) {
+        EXPECT_TRUE(SameBits(one.transitionCounts[a][b], many.transitionCounts[a][b]));
+        EXPECT_TRUE(SameBits(one.probabilities[a][b], many.probabilities[a][b]));
+      }
+    }
+  }
+}
+
+std::string Failure(Prepared& p, const ReplicationSettings& settings, const ReplicationKeepGoing& keepGoing = {}) {
+  try {
+    p.Run(settings, keepGoing);
+  } catch (const UserError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Replications, OneFailureStopsThemAll) {
+  ReplicationSettings settings;
+  settings.run = {"1e9", "0,003", 1000};
+  settings.replications = 64;
+  settings.jobs = 4;
+  Prepared sample(SampleNetSheet());
+  EXPECT_EQ(Failure(sample, settings), "Моделирование остановлено: достигнут предел числа срабатываний (1000)");
+  // The caller's stop: every run ends at its next look, with the run's message.
+  settings.run = {"1e9", "0,003", 0};
+  EXPECT_EQ(Failure(sample, settings, [] { return false; }), kRunStoppedMessage);
+  // A failure of every replication after its run: "Частоты" with step 0.
+  settings.run = {"10", "0", 0};
+  EXPECT_EQ(Failure(sample, settings), kDivisionByZeroMessage);
+}
+
+}  // namespace
+}  // namespace petrilab
