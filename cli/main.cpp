@@ -350,11 +350,10 @@ int main(int argc, char** argv) {
       r.time = settings.time;
       r.step = settings.step;
       r.maxFirings = settings.maxFirings;
+      r.generator = settings.generator;
       r.replications = replications;
       r.jobs = jobs;
-      r.seed = seedOption->count() != 0
-                   ? seedValue
-                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+      r.seed = seedOption->count() != 0 ? seedValue : ClockSeedInteger();
       InterruptWatch watch;
       const bool shown = !quiet && isatty(STDERR_FILENO) != 0;
       r.keepGoing = [&watch] { return !watch.Interrupted(); };

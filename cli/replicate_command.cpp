@@ -61,7 +61,7 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
     study.LoadSheet(sheet);
     study.BuildTree();
     ReplicationSettings run;
-    run.run = {settings.time, settings.step, settings.maxFirings};
+    run.run = {settings.time, settings.step, settings.maxFirings, settings.generator};
     run.replications = settings.replications;
     run.jobs = settings.jobs;
     run.seed = settings.seed;
@@ -73,7 +73,8 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
 
     CommandOutput out;
     out.json["replications"] = s.replications;
-    out.json["generator"] = "classic";
+    const bool classic = settings.generator == GeneratorKind::Classic;
+    out.json["generator"] = classic ? "classic" : "pcg64";
     out.json["last_marking_index"] = s.LastMarkingIndex;
     out.json["markings"] = texts;
     ordered_json statistics = ordered_json::array();
@@ -91,10 +92,11 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
 
     out.report.push_back(LineSection("Задаваемое время", settings.time, true));
     out.report.push_back(LineSection("Шаг моделирования", settings.step, true));
-    out.report.push_back(LineSection("Генератор", "классический", true));
+    out.report.push_back(LineSection("Генератор", classic ? "классический" : "PCG64", true));
     out.report.push_back(LineSection("Зерно (--seed)", std::to_string(settings.seed), true));
     out.report.push_back(LineSection("Прогонов", std::to_string(s.replications), true));
-    out.report.push_back(LineSection(
+    if (classic)
+      out.report.push_back(LineSection(
         "Примечание",
         "у классического генератора короткие циклы: прогоны с разных начальных состояний могут проходить общие "
         "отрезки его последовательности и не быть вполне независимыми",

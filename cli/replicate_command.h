@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "net/net_sheet.h"
+#include "sim/generators.h"
 
 namespace petrilab::cli {
 
@@ -15,6 +16,7 @@ struct ReplicateSettings {
   std::string time = "1000";
   std::string step = "0,003";
   std::int64_t maxFirings = 0;
+  GeneratorKind generator = GeneratorKind::Classic;
   std::int64_t replications = 30;
   int jobs = 1;
   std::uint64_t seed = 0;
@@ -25,7 +27,7 @@ struct ReplicateSettings {
 };
 
 // Builds the tree and runs the replications. JSON:
-//   {"replications": N, "generator": "classic", "last_marking_index": L,
+//   {"replications": N, "generator": "classic"|"pcg64", "last_marking_index": L,
 //    "markings": [texts],
 //    "statistics": [{"frequency": S, "residence_time": S, "return_time": S,
 //                    "residence_probability": S} per marking],

@@ -143,7 +143,9 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
 
   const auto work = [&] {
     Generators random;
+    Pcg64Generators pcg;
     Simulation run(random);
+    if (settings.run.generator == GeneratorKind::Pcg64) run.DrawFrom(&pcg);
     run.LimitFirings(settings.run.maxFirings > 0 ? settings.run.maxFirings : INT64_MAX);
     SimulationTables tables;
     std::vector<double> values(probabilitiesAt + m * m);
@@ -157,7 +159,10 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
       return !interrupted.load(std::memory_order_relaxed);
     };
     while ((r = next++) < n && r < firstFailure && !interrupted) {
-      random.UniformState = states[static_cast<std::size_t>(r)];
+      if (settings.run.generator == GeneratorKind::Pcg64)
+        pcg.Seed(settings.seed, static_cast<std::uint64_t>(r));
+      else
+        random.UniformState = states[static_cast<std::size_t>(r)];
       try {
         run.Run(study.Net, study.Reachable, parameters, endTime, modelStep, progress);
         const SimulationResult& result = run.Result();
@@ -212,6 +217,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
 
   ReplicationSummary summary;
   summary.replications = n;
+  summary.generator = settings.run.generator;
   summary.LastMarkingIndex = study.Reachable.LastMarkingIndex;
   summary.statistics.resize(m);
   summary.transitionCounts.assign(m, std::vector<Estimate>(m));

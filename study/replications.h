@@ -25,9 +25,11 @@ struct ReplicationSettings {
   RunSettings run;
   std::int64_t replications = 30;  // N >= 2
   int jobs = 1;                    // threads, >= 1 (more than N is N)
-  // The classic stream: replication r starts from the r-th value in [0, 1)
-  // drawn from std::mt19937_64 seeded with seed (the first is the start of
-  // a single run with that seed).
+  // With PCG64 replication r draws from pcg64(seed, r), a stream of its
+  // own. With the classic generator it starts from the r-th value in
+  // [0, 1) drawn from std::mt19937_64 seeded with seed (the first is the
+  // start of a single run with that seed); its short cycles may make runs
+  // share stretches of the sequence.
   std::uint64_t seed = 0;
 };
 
@@ -47,6 +49,7 @@ struct Estimate {
 // The estimates of the tables' values; marking k is entry k.
 struct ReplicationSummary {
   std::int64_t replications = 0;
+  GeneratorKind generator = GeneratorKind::Classic;
   std::int32_t LastMarkingIndex = 0;
   // Per marking: frequency, residence time, return time, residence probability.
   std::vector<std::array<Estimate, 4>> statistics;

@@ -59,6 +59,8 @@ petrilab_cli_golden(simulate_replications_text 0
   ARGS simulate --net ${exponential} --time 1 --replications 4 --seed 1 --jobs 2)
 petrilab_cli_golden(simulate_replications_json 0
   ARGS simulate --net ${erlang} --time 1 --replications 4 --seed 1 --format json)
+petrilab_cli_golden(simulate_replications_pcg64_text 0
+  ARGS simulate --net ${exponential} --time 1 --replications 3 --generator pcg64 --seed 4)
 petrilab_cli_golden(simulate_replications_csv 0
   ARGS simulate --net ${exponential} --time 1 --replications 3 --seed 5 --format csv)
 add_test(NAME cli.replications_jobs_change_nothing

@@ -173,5 +173,53 @@ TEST(Replications, OneFailureStopsThemAll) {
   EXPECT_EQ(Failure(sample, settings), kDivisionByZeroMessage);
 }
 
+TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
+  // Over a fixed set of nets, with pcg64 and a fixed seed: the share of
+  // cells whose 95 % interval holds the exact value (residence
+  // probabilities, leaves and moves per run time) is near 0,95; a biased
+  // stream, mixed-up streams or a wrong half-width moves it far away.
+  const std::vector<NetSheet> nets = {
+      PingPong(),
+      Sheet({2, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {"1", "2", "3"},
+            {"1", "1", "1"}),
+      // The race of rates 1 and 3, back at 2 and 5; the same net in group 0
+      // is the one whose run froze.
+      Sheet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
+            {"1", "3", "2", "5"}, {"1", "1", "1", "1"}),
+      Sheet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
+            {"1", "3", "2", "5"}, {"1", "1", "1", "1"}, {"0", "0", "0", "0"}),
+      Sheet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
+            {"1", "0,7", "2", "1,5"}, {"0,25", "4", "1", "0,5"}),
+  };
+  constexpr double kTime = 2000;
+  int cells = 0, covered = 0;
+  for (const NetSheet& sheet : nets) {
+    Prepared p(sheet);
+    const ExactSolution exact = p.study.Solve();
+    ASSERT_TRUE(exact.LongRun);
+    ReplicationSettings settings;
+    settings.run = {"2000", "0,003", 0, GeneratorKind::Pcg64};
+    settings.replications = 30;
+    settings.jobs = 4;
+    settings.seed = 2026;
+    const ReplicationSummary s = p.Run(settings);
+    const auto check = [&](const Estimate& e, double value) {
+      ++cells;
+      if (std::fabs(e.mean - value) <= e.ci95) ++covered;
+    };
+    for (std::size_t a = 0; a < exact.Probability.size(); ++a) {
+      check(s.statistics[a][3], exact.Probability[a]);
+      check(s.statistics[a][0], exact.LeaveRate[a] * kTime);
+      for (std::size_t b = 0; b < exact.Probability.size(); ++b)
+        if (exact.MoveRate[a][b] > 0) check(s.transitionCounts[a][b], exact.MoveRate[a][b] * kTime);
+    }
+  }
+  const double share = static_cast<double>(covered) / cells;
+  RecordProperty("cells", cells);
+  RecordProperty("covered", covered);
+  EXPECT_GE(share, 0.85) << covered << " of " << cells;
+  EXPECT_LE(share, 1.0);
+}
+
 }  // namespace
 }  // namespace petrilab
