@@ -14,12 +14,13 @@
 
 namespace petrilab {
 
-Desktop::Desktop(Application& application) : windowSet_(new qt::WindowSet(QCoreApplication::instance())) {
+Desktop::Desktop(Application& application) : windowSet_(std::make_unique<qt::WindowSet>()) {
   form1_ = std::make_unique<ParameterWindow>(application.Form1);
   form2_ = std::make_unique<TreeWindow>(application.Form2);
   form4_ = std::make_unique<SimulationWindow>(application.Form4);
   form5_ = std::make_unique<PictureWindow>(application.Form5);
   form8_ = std::make_unique<GraphWindow>(application.Form8);
+  for (QWidget* window : Windows()) windowSet_->Add(*window);
   AddWindowMenus(form1_->MenuBar(), application, *this);
   // Closing the parameter window ends the program.
   form1_->Binding().SetOnClosed([] { QCoreApplication::quit(); });
@@ -33,7 +34,6 @@ Desktop::~Desktop() {
   form4_.reset();
   form2_.reset();
   form1_.reset();
-  delete windowSet_;
 }
 
 std::vector<QWidget*> Desktop::Windows() const {
@@ -55,6 +55,6 @@ void Desktop::SavePlaces() {
   settings_->sync();
 }
 
-void Desktop::RefreshAll() { static_cast<qt::WindowSet*>(windowSet_)->RefreshAll(); }
+void Desktop::RefreshAll() { windowSet_->RefreshAll(); }
 
 }  // namespace petrilab

@@ -48,7 +48,7 @@ public:
   void SavePlaces();
 
 private:
-  QObject* windowSet_;  // a child of the application object; deleted last
+  std::unique_ptr<qt::WindowSet> windowSet_;  // outlives the windows below
   QSettings* settings_ = nullptr;
   std::unique_ptr<ParameterWindow> form1_;
   std::unique_ptr<TreeWindow> form2_;

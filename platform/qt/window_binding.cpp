@@ -26,10 +26,6 @@ WindowBinding::WindowBinding(Window& window, QWidget& widget, std::function<void
   // A window created hidden starts at the form's count, so only a later
   // Show() raises it.
   seenFrontRequests_ = window_.Visible ? window_.FrontRequests - 1 : window_.FrontRequests;
-  if (auto* set = QCoreApplication::instance() ? QCoreApplication::instance()->findChild<WindowSet*>()
-                                               : nullptr) {
-    set->Add(*this);
-  }
 }
 
 void WindowBinding::Refresh() {
@@ -57,7 +53,12 @@ bool WindowBinding::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void WindowSet::Add(WindowBinding& binding) { bindings_.emplace_back(&binding); }
+void WindowSet::Add(QWidget& window) {
+  for (WindowBinding* binding : window.findChildren<WindowBinding*>()) {
+    binding->set_ = this;
+    bindings_.emplace_back(binding);
+  }
+}
 
 void WindowSet::RefreshAll() {
   for (const auto& binding : bindings_) {
@@ -74,12 +75,14 @@ bool RunHandler(QWidget* parent, const std::function<void()>& handler) {
     ranThrough = false;
     error = e.what();
   }
-  WindowSet* set =
-      QCoreApplication::instance() ? QCoreApplication::instance()->findChild<WindowSet*>() : nullptr;
-  if (set) {
-    set->RefreshAll();
-  } else if (parent) {
-    for (auto* binding : parent->window()->findChildren<WindowBinding*>()) binding->Refresh();
+  if (parent) {
+    const QList<WindowBinding*> own = parent->window()->findChildren<WindowBinding*>();
+    WindowSet* set = own.isEmpty() ? nullptr : own.front()->Set();
+    if (set) {
+      set->RefreshAll();
+    } else {
+      for (WindowBinding* binding : own) binding->Refresh();
+    }
   }
   if (!ranThrough) ShowUserError(parent, error);
   return ranThrough;

@@ -16,6 +16,7 @@
 namespace petrilab::qt {
 
 class WindowPlacement;
+class WindowSet;
 
 // The application's standard error box with the message as it stands.
 void ShowUserError(QWidget* parent, const std::string& message);
@@ -41,6 +42,10 @@ public:
   // Runs after the user closed the widget and the Window was told.
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
+  // The windows of the program this one belongs to (WindowSet::Add), or null
+  // for a window on its own.
+  WindowSet* Set() const { return set_; }
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,25 +56,25 @@ private:
   std::function<void()> onClosed_;
   WindowPlacement* placement_;
   int seenFrontRequests_ = 0;
+  WindowSet* set_ = nullptr;
+  friend class WindowSet;
 };
 
-// The windows of one program run. Created by the program (a child of the
-// application object) before the windows; RunHandler refreshes them all.
-class WindowSet : public QObject {
-  Q_OBJECT
-
+// The windows of one program run, handed to each window by the program that
+// creates them; a handler run in any of them refreshes them all. It must
+// outlive the windows' bindings.
+class WindowSet {
 public:
-  explicit WindowSet(QObject* parent) : QObject(parent) {}
-
-  void Add(WindowBinding& binding);
+  // Every binding of window (a top-level widget) joins the set.
+  void Add(QWidget& window);
   void RefreshAll();
 
 private:
   std::vector<QPointer<WindowBinding>> bindings_;
 };
 
-// Runs a form handler, then refreshes every window of the program (or, with
-// no WindowSet, the bindings of parent's own window). A UserError the
+// Runs a form handler, then refreshes every window of the set parent's
+// window belongs to (or, outside a set, the bindings of that window). A UserError the
 // handler throws is shown in the error box after the refresh: what the
 // handler wrote before stays and is shown. Returns whether it ran through.
 bool RunHandler(QWidget* parent, const std::function<void()>& handler);
