@@ -1,6 +1,7 @@
-// Replications per second of the sample net on J threads: 32 runs of 20 000
-// model time units each, the way `simulate --replications 32 --jobs J`
-// does them.
+// Replications per second of the sample net on J threads: 60 runs of
+// 20 000 model time units each (whole rounds on 1, 2, 4 and 15 threads),
+// the way `simulate --replications 60 --jobs J` does them, with the classic
+// generator (second argument 0) and pcg64 (1).
 
 #include <benchmark/benchmark.h>
 
@@ -13,14 +14,14 @@
 namespace petrilab {
 namespace {
 
-constexpr std::int64_t kReplications = 32;
+constexpr std::int64_t kReplications = 60;
 
 void BM_SampleReplications(benchmark::State& state) {
   Study study(0);
   study.LoadSheet(SampleNetSheet());
   study.BuildTree();
   ReplicationSettings settings;
-  settings.run = {"20000", "0,003", 0};
+  settings.run = {"20000", "0,003", 0, state.range(1) == 0 ? GeneratorKind::Classic : GeneratorKind::Pcg64};
   settings.replications = kReplications;
   settings.jobs = static_cast<int>(state.range(0));
   settings.seed = 1;
@@ -30,10 +31,8 @@ void BM_SampleReplications(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SampleReplications)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->ArgsProduct({{1, 2, 4, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))}, {0, 1}})
+    ->ArgNames({"jobs", "pcg64"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
