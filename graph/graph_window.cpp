@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
 namespace petrilab {
@@ -235,20 +236,12 @@ GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt:
 }
 
 void GraphWindow::RefreshControls() {
-  button1_->setText(Text(form_.Button1.Caption));
-  button1_->setVisible(form_.Button1.Visible);
-  edit1_->setText(Text(form_.Edit1.Text));
-  edit1_->setReadOnly(form_.Edit1.ReadOnly);
-  edit1_->setVisible(form_.Edit1.Visible);
-  for (auto [radio, control] : {std::pair{ring_, &form_.RingLayoutButton}, std::pair{graphviz_, &form_.GraphvizLayoutButton}}) {
-    radio->setText(Text(control->Caption));
-    radio->setChecked(control->Checked);
-    radio->setVisible(control->Visible);
-  }
-  fit_->setText(Text(form_.FitButton.Caption));
-  fit_->setVisible(form_.FitButton.Visible);
-  export_->setText(Text(form_.ExportButton.Caption));
-  export_->setVisible(form_.ExportButton.Visible);
+  qt::Apply(*button1_, form_.Button1);
+  qt::Apply(*edit1_, form_.Edit1);
+  qt::Apply(*ring_, form_.RingLayoutButton);
+  qt::Apply(*graphviz_, form_.GraphvizLayoutButton);
+  qt::Apply(*fit_, form_.FitButton);
+  qt::Apply(*export_, form_.ExportButton);
   if (shownLayouts_ != form_.Layouts) {
     shownLayouts_ = form_.Layouts;
     canvas_->GraphChanged();

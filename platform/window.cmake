@@ -3,6 +3,8 @@
 add_library(petrilab_qt_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.h
+  ${CMAKE_CURRENT_LIST_DIR}/qt/show_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/show_controls.h
   ${CMAKE_CURRENT_LIST_DIR}/qt/window_binding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/window_binding.h
   ${CMAKE_CURRENT_LIST_DIR}/qt/window_placement.cpp

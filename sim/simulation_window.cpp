@@ -23,6 +23,7 @@
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/qt/grid_view.h"
+#include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
 namespace petrilab {
@@ -70,11 +71,37 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   outer->addWidget(scrollArea);
   auto* layout = new QHBoxLayout(content);
   layout->setContentsMargins(3, 3, 3, 3);
+  layout->addLayout(MakeTables(), 1);
+  layout->addLayout(MakeControls());
+  ConnectControls();
 
+  binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
+  RefreshControls();
+  FitControlsToCaptions();
+
+  const QSize needed = content->sizeHint();
+  resize(std::max(866, needed.width()), std::max(686, needed.height()));
+  binding_->Refresh();
+}
+
+void SimulationWindow::FitControlsToCaptions() {
+  // Wide enough for the longest caption at the font in use (the captions
+  // are in since the first refresh).
+  int controlsWidth = 129;
+  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(speedButton1_),
+                     static_cast<QWidget*>(button2_), static_cast<QWidget*>(labeledEdit1Label_)})
+    controlsWidth = std::max(controlsWidth, w->sizeHint().width());
+  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_),
+                     static_cast<QWidget*>(labeledEdit1_), static_cast<QWidget*>(speedButton1_),
+                     static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
+                     static_cast<QWidget*>(spinEdit1_), static_cast<QWidget*>(generatorChoice_)})
+    w->setMinimumWidth(controlsWidth);
+}
+
+QLayout* SimulationWindow::MakeTables() {
   // Left: the transition table, the statistics table and the step table.
   auto* tables = new QVBoxLayout;
   tables->setSpacing(4);
-  layout->addLayout(tables, 1);
 
   label2_ = new QLabel(this);
   label2_->setObjectName("Label2");
@@ -105,10 +132,13 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   stringGrid4_->setMinimumWidth(300);
   tables->addWidget(stringGrid4_);
 
+  return tables;
+}
+
+QLayout* SimulationWindow::MakeControls() {
   // Right: the view choice, the two settings, the buttons.
   auto* controls = new QVBoxLayout;
   controls->setSpacing(4);
-  layout->addLayout(controls);
 
   groupBox1_ = new QGroupBox(this);
   groupBox1_->setObjectName("GroupBox1");
@@ -170,6 +200,10 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   controls->addWidget(generatorChoice_);
   controls->addStretch(1);
 
+  return controls;
+}
+
+void SimulationWindow::ConnectControls() {
   connect(speedButton1_, &QPushButton::clicked, this, [this] { RunSimulation(); });
   connect(button1_, &QPushButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
@@ -187,63 +221,18 @@ SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
   connect(spinEdit1_, &QSpinBox::valueChanged, this, [this](int value) { form_.SpinEdit1.Text = IntToStr(value); });
   connect(generatorChoice_, &QComboBox::currentIndexChanged, this,
           [this](int index) { form_.GeneratorChoice.ItemIndex = index; });
-
-  binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
-  RefreshControls();
-  // Wide enough for the longest caption at the font in use (the captions
-  // are in since the first refresh).
-  int controlsWidth = 129;
-  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(speedButton1_),
-                     static_cast<QWidget*>(button2_), static_cast<QWidget*>(labeledEdit1Label_)})
-    controlsWidth = std::max(controlsWidth, w->sizeHint().width());
-  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_),
-                     static_cast<QWidget*>(labeledEdit1_), static_cast<QWidget*>(speedButton1_),
-                     static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
-                     static_cast<QWidget*>(spinEdit1_), static_cast<QWidget*>(generatorChoice_)})
-    w->setMinimumWidth(controlsWidth);
-
-  const QSize needed = content->sizeHint();
-  resize(std::max(866, needed.width()), std::max(686, needed.height()));
-  binding_->Refresh();
 }
 
 void SimulationWindow::RefreshControls() {
-  label1_->setText(Text(form_.Label1.Caption));
-  label1_->setVisible(form_.Label1.Visible);
-  label2_->setText(Text(form_.Label2.Caption));
-  label2_->setVisible(form_.Label2.Visible);
-  label3_->setText(Text(form_.Label3.Caption));
-  label3_->setVisible(form_.Label3.Visible);
-  groupBox1_->setTitle(Text(form_.GroupBox1.Caption));
-  groupBox1_->setVisible(form_.GroupBox1.Visible);
-
-  const std::pair<QRadioButton*, const RadioButton*> radios[] = {{radioButton1_, &form_.RadioButton1},
-                                                                 {radioButton2_, &form_.RadioButton2}};
-  for (const auto& [widget, radio] : radios) {
-    const QSignalBlocker blocker(widget);
-    widget->setText(Text(radio->Caption));
-    widget->setVisible(radio->Visible);
-  }
-  // Exclusive buttons cannot be unchecked one by one; the form always has
-  // exactly one of the two checked, so checking that one is enough.
-  if (form_.RadioButton1.Checked) radioButton1_->setChecked(true);
-  if (form_.RadioButton2.Checked) radioButton2_->setChecked(true);
-
-  const std::pair<QLabel*, QLineEdit*> labeled[] = {{labeledEdit2Label_, labeledEdit2_},
-                                                    {labeledEdit1Label_, labeledEdit1_}};
-  const Edit* edits[] = {&form_.LabeledEdit2, &form_.LabeledEdit1};
-  for (int i = 0; i < 2; ++i) {
-    const auto& [label, widget] = labeled[i];
-    const Edit& edit = *edits[i];
-    label->setText(Text(edit.LabelCaption));
-    label->setVisible(edit.Visible);
-    if (widget->text() != Text(edit.Text)) widget->setText(Text(edit.Text));
-    widget->setReadOnly(edit.ReadOnly);
-    widget->setVisible(edit.Visible);
-  }
-  edit1_->setText(Text(form_.Edit1.Text));
-  edit1_->setReadOnly(form_.Edit1.ReadOnly);
-  edit1_->setVisible(form_.Edit1.Visible);
+  qt::Apply(*label1_, form_.Label1);
+  qt::Apply(*label2_, form_.Label2);
+  qt::Apply(*label3_, form_.Label3);
+  qt::Apply(*groupBox1_, form_.GroupBox1);
+  qt::Apply(*radioButton1_, form_.RadioButton1);
+  qt::Apply(*radioButton2_, form_.RadioButton2);
+  qt::Apply(*labeledEdit2Label_, *labeledEdit2_, form_.LabeledEdit2);
+  qt::Apply(*labeledEdit1Label_, *labeledEdit1_, form_.LabeledEdit1);
+  qt::Apply(*edit1_, form_.Edit1);
   {
     const QSignalBlocker blocker(spinEdit1_);
     try {
@@ -253,20 +242,10 @@ void SimulationWindow::RefreshControls() {
     }
     spinEdit1_->setVisible(form_.SpinEdit1.Visible);
   }
-  {
-    const QSignalBlocker blocker(generatorChoice_);
-    generatorLabel_->setText(Text(form_.GeneratorChoice.LabelCaption));
-    generatorLabel_->setVisible(form_.GeneratorChoice.Visible);
-    generatorChoice_->setCurrentIndex(form_.GeneratorChoice.ItemIndex);
-    generatorChoice_->setVisible(form_.GeneratorChoice.Visible);
-  }
-
-  const std::pair<QPushButton*, const Button*> buttons[] = {
-      {speedButton1_, &form_.SpeedButton1}, {button1_, &form_.Button1}, {button2_, &form_.Button2}};
-  for (const auto& [widget, button] : buttons) {
-    widget->setText(Text(button->Caption));
-    widget->setVisible(button->Visible);
-  }
+  qt::Apply(*generatorLabel_, *generatorChoice_, form_.GeneratorChoice);
+  qt::Apply(*speedButton1_, form_.SpeedButton1);
+  qt::Apply(*button1_, form_.Button1);
+  qt::Apply(*button2_, form_.Button2);
 
   stringGrid1_->Refresh();
   stringGrid2_->Refresh();

@@ -10,6 +10,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -34,6 +35,13 @@ public:
   static constexpr int ProgressDelayMs = 500;
 
 private:
+  // The left column (the three tables with their captions) and the right
+  // one (view choice, settings, buttons), built once.
+  QLayout* MakeTables();
+  QLayout* MakeControls();
+  void ConnectControls();
+  // The right column as wide as its longest caption at the font in use.
+  void FitControlsToCaptions();
   void RunSimulation();
 
   SimulationForm& form_;

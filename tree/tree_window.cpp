@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/grid_view.h"
+#include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
 namespace petrilab {
@@ -38,8 +39,7 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
 }
 
 void TreeWindow::RefreshControls() {
-  speedButton1_->setText(QString::fromStdString(form_.SpeedButton1.Caption));
-  speedButton1_->setVisible(form_.SpeedButton1.Visible);
+  qt::Apply(*speedButton1_, form_.SpeedButton1);
   stringGrid1_->Refresh();
   // Wide enough for every column and the vertical scroll bar whenever the
   // columns change; the user may resize freely in between.

@@ -1,0 +1,54 @@
+#include "platform/qt/show_controls.h"
+
+#include <QSignalBlocker>
+
+namespace petrilab::qt {
+
+namespace {
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+void Apply(QPushButton& widget, const Button& button) {
+  widget.setText(Text(button.Caption));
+  widget.setVisible(button.Visible);
+}
+
+void Apply(QLabel& widget, const Label& label) {
+  widget.setText(Text(label.Caption));
+  widget.setVisible(label.Visible);
+}
+
+void Apply(QGroupBox& widget, const Label& caption) {
+  widget.setTitle(Text(caption.Caption));
+  widget.setVisible(caption.Visible);
+}
+
+void Apply(QRadioButton& widget, const RadioButton& radio) {
+  const QSignalBlocker blocker(&widget);
+  widget.setText(Text(radio.Caption));
+  widget.setVisible(radio.Visible);
+  if (radio.Checked) widget.setChecked(true);
+}
+
+void Apply(QLineEdit& widget, const Edit& edit) {
+  // Setting an equal text would still move the cursor of a user typing.
+  if (widget.text() != Text(edit.Text)) widget.setText(Text(edit.Text));
+  widget.setReadOnly(edit.ReadOnly);
+  widget.setVisible(edit.Visible);
+}
+
+void Apply(QLabel& label, QLineEdit& widget, const Edit& edit) {
+  label.setText(Text(edit.LabelCaption));
+  label.setVisible(edit.Visible);
+  Apply(widget, edit);
+}
+
+void Apply(QLabel& label, QComboBox& widget, const Choice& choice) {
+  const QSignalBlocker blocker(&widget);
+  label.setText(Text(choice.LabelCaption));
+  label.setVisible(choice.Visible);
+  widget.setCurrentIndex(choice.ItemIndex);
+  widget.setVisible(choice.Visible);
+}
+
+}  // namespace petrilab::qt

@@ -1,0 +1,30 @@
+#pragma once
+// A Qt widget shows the state of the form's control it stands for: caption
+// or text, visibility, and what else the control has. Called on every
+// refresh; each one sets only what differs where setting it would disturb
+// the user (the text of an edit being typed in, the signals of a choice).
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/controls.h"
+
+namespace petrilab::qt {
+
+void Apply(QPushButton& widget, const Button& button);
+void Apply(QLabel& widget, const Label& label);
+void Apply(QGroupBox& widget, const Label& caption);
+// Checks the widget when the form's button is checked. The form keeps one
+// button of a group checked, and checking it unchecks the others of an
+// exclusive group, which cannot be unchecked one by one.
+void Apply(QRadioButton& widget, const RadioButton& radio);
+// An edit; with label, a labelled edit whose label goes with it.
+void Apply(QLineEdit& widget, const Edit& edit);
+void Apply(QLabel& label, QLineEdit& widget, const Edit& edit);
+void Apply(QLabel& label, QComboBox& widget, const Choice& choice);
+
+}  // namespace petrilab::qt
