@@ -1,10 +1,13 @@
 #include "app/parameter_form.h"
 
+#include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <string>
 
 #include "app/picture_form.h"
 #include "net/limits.h"
+#include "net/net_io.h"
 #include "net/net_sheet.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -21,6 +24,14 @@ const std::string CountRangeMessage =
 
 std::string Heading(const char* prefix, int number) { return prefix + IntToStr(number); }
 
+const std::string BaseCaption = "Задание параметров сети";
+
+// A file's names for the counts the grids have now ("" past the file's).
+std::vector<std::string> NamesFor(std::vector<std::string> names, int count) {
+  if (!names.empty()) names.resize(static_cast<std::size_t>(count));
+  return names;
+}
+
 }  // namespace
 
 ParameterForm::ParameterForm(Study& study)
@@ -35,6 +46,7 @@ ParameterForm::ParameterForm(Study& study)
   StringGrid4.SetDefaultColWidth(25);
   for (StringGrid* grid : {&StringGrid1, &StringGrid2, &StringGrid3, &StringGrid4}) grid->SetEditable(true);
   FormCreate();
+  savedSheet_ = CurrentSheet();
 }
 
 void ParameterForm::Connect(TreeForm& tree, SimulationForm& simulation, PictureForm& picture) {
@@ -116,6 +128,118 @@ void ParameterForm::Button1Click() {
 
 void ParameterForm::FillSampleNet() {
   WriteSheetToGrids(SampleNetSheet(), StringGrid1, StringGrid2, StringGrid3, StringGrid4);
+}
+
+NetSheet ParameterForm::CurrentSheet() const {
+  const int places = StringGrid1.ColCount();
+  const int transitions = StringGrid2.ColCount() - 1;
+  NetSheet sheet = ReadSheetFromGrids(places, transitions, StringGrid1, StringGrid2, StringGrid3, StringGrid4);
+  sheet.placeNames = NamesFor(PlaceNames, places);
+  sheet.transitionNames = NamesFor(TransitionNames, transitions);
+  return sheet;
+}
+
+std::string ParameterForm::DocumentName() const {
+  return FilePath.empty() ? "Образец" : std::filesystem::path(FilePath).filename().string();
+}
+
+void ParameterForm::UpdateCaption() {
+  const bool modified = Modified();
+  Form.Caption = FilePath.empty() && !modified ? BaseCaption
+                                               : DocumentName() + (modified ? "*" : "") + " — " + BaseCaption;
+}
+
+bool ParameterForm::ConfirmDiscard() {
+  if (!Modified()) return true;
+  assert(dialogs_ != nullptr);
+  switch (dialogs_->AskSaveChanges(DocumentName())) {
+    case FileDialogs::Answer::Save:
+      return SaveClick();
+    case FileDialogs::Answer::Discard:
+      return true;
+    case FileDialogs::Answer::Cancel:
+      return false;
+  }
+  return false;
+}
+
+void ParameterForm::OpenClick() {
+  if (!ConfirmDiscard()) return;
+  assert(dialogs_ != nullptr);
+  if (const std::optional<std::string> path = dialogs_->OpenFileName()) OpenFile(*path);
+}
+
+void ParameterForm::OpenAsked(const std::string& path) {
+  if (ConfirmDiscard()) OpenFile(path);
+}
+
+void ParameterForm::OpenFile(const std::string& path) {
+  // Read whole first: a file that does not read leaves everything as it was.
+  const NetSheet sheet = ReadNetFile(path);
+  LabeledEdit1.Text = IntToStr(sheet.places);
+  LabeledEdit2.Text = IntToStr(sheet.transitions);
+  ApplyNetSize();
+  WriteSheetToGrids(sheet, StringGrid1, StringGrid2, StringGrid3, StringGrid4);
+  PlaceNames = sheet.placeNames;
+  TransitionNames = sheet.transitionNames;
+  FilePath = path;
+  savedSheet_ = CurrentSheet();
+  AddRecent(path);
+  UpdateCaption();
+  try {
+    LoadNet();
+  } catch (const CellError& e) {
+    throw UserError(path + ": " + e.what());
+  }
+}
+
+bool ParameterForm::SaveClick() {
+  if (FilePath.empty()) return SaveAsClick();
+  WriteTo(FilePath);
+  return true;
+}
+
+bool ParameterForm::SaveAsClick() {
+  assert(dialogs_ != nullptr);
+  std::optional<std::string> path = dialogs_->SaveFileName(FilePath);
+  if (!path || path->empty()) return false;
+  if (!HasNetFileExtension(*path)) *path += ".json";
+  WriteTo(*path);
+  return true;
+}
+
+void ParameterForm::WriteTo(const std::string& path) {
+  const NetSheet sheet = CurrentSheet();
+  try {
+    WriteNetFile(path, sheet);
+  } catch (const CellError& e) {
+    ShowBadCell(e);  // a cell PNML cannot hold
+    throw UserError(path + ": " + e.what());
+  }
+  FilePath = path;
+  savedSheet_ = sheet;
+  AddRecent(path);
+  UpdateCaption();
+}
+
+void ParameterForm::SampleClick() {
+  if (!ConfirmDiscard()) return;
+  LabeledEdit1.Text = "11";
+  LabeledEdit2.Text = "11";
+  ApplyNetSize();
+  FillSampleNet();
+  PlaceNames.clear();
+  TransitionNames.clear();
+  FilePath.clear();
+  savedSheet_ = CurrentSheet();
+  UpdateCaption();
+  LoadNet();
+}
+
+void ParameterForm::AddRecent(const std::string& path) {
+  RecentFiles.erase(std::remove(RecentFiles.begin(), RecentFiles.end(), path), RecentFiles.end());
+  RecentFiles.insert(RecentFiles.begin(), path);
+  if (RecentFiles.size() > MaxRecentFiles) RecentFiles.resize(MaxRecentFiles);
 }
 
 }  // namespace petrilab

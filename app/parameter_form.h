@@ -3,8 +3,11 @@
 // four grids of the net and the buttons that lead through a study.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "net/load_net.h"
+#include "net/net_sheet.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
 #include "study/study.h"
@@ -21,6 +24,24 @@ struct CellSelection {
   int col;
   int row;
 };
+
+// What the file commands ask the user. The window asks with its dialogs;
+// tests answer from a script.
+class FileDialogs {
+public:
+  enum class Answer { Save, Discard, Cancel };
+  virtual ~FileDialogs() = default;
+  // "Открыть…": the file to open, or nothing when the user cancelled.
+  virtual std::optional<std::string> OpenFileName() = 0;
+  // "Сохранить как…": the file to write, offered as suggestion (a path or
+  // empty); nothing when cancelled.
+  virtual std::optional<std::string> SaveFileName(const std::string& suggestion) = 0;
+  // "Сохранить изменения в <name>?"
+  virtual Answer AskSaveChanges(const std::string& name) = 0;
+};
+
+// How many files "Недавние файлы" lists.
+inline constexpr std::size_t MaxRecentFiles = 8;
 
 class ParameterForm {
 public:
@@ -79,13 +100,65 @@ public:
   // The grids as LoadNetModel reads them.
   NetGrids Grids() const { return {StringGrid1, StringGrid2, StringGrid3, StringGrid4}; }
 
+  // The menu "Файл". Every command that would drop unsaved changes asks
+  // first, and "Отмена" leaves everything as it was.
+  void SetFileDialogs(FileDialogs& dialogs) { dialogs_ = &dialogs; }
+  // "Открыть…": asks, then opens the chosen file.
+  void OpenClick();
+  // A file from "Недавние файлы" or dropped onto the window: asks, then
+  // opens it.
+  void OpenAsked(const std::string& path);
+  // Opens without asking (the file named at start-up). The file's counts
+  // and texts go into the edits and grids, then the net loads as on
+  // "Закрепить Параметры". A file that cannot be read changes nothing and
+  // throws UserError "<path>: <problem>"; a cell that does not convert is
+  // selected as on "Закрепить Параметры" (the grids keep the file's texts,
+  // so a half-entered net reopens as it was saved) and named in the
+  // UserError after the path.
+  void OpenFile(const std::string& path);
+  // "Сохранить": into the open file, or as "Сохранить как…" when there is
+  // none. Returns whether the cells were written.
+  bool SaveClick();
+  // "Сохранить как…": the cells as they stand into the chosen file, JSON or
+  // PNML by its extension (".json" added to a name without either).
+  bool SaveAsClick();
+  // "Образец": asks, then the built-in sample net again, as at start.
+  void SampleClick();
+  // Closing the window or "Выход": whether it may close (asks first).
+  bool ConfirmClose() { return ConfirmDiscard(); }
+
+  // The cells as they stand, for the grids' counts, with the open file's
+  // names of places and transitions.
+  NetSheet CurrentSheet() const;
+  // Whether the grids differ from what was last opened or saved.
+  bool Modified() const { return CurrentSheet() != savedSheet_; }
+  // The open file's name without its folder, or "Образец".
+  std::string DocumentName() const;
+  // The title: the document's name and "*" while modified; the plain
+  // caption for the sample as it came.
+  void UpdateCaption();
+
+  // The open file, empty for the sample (or a net not saved yet).
+  std::string FilePath;
+  // Newest first, at most MaxRecentFiles, each once.
+  std::vector<std::string> RecentFiles;
+  // The open file's names of places and transitions ([p-1], [t-1]), shown
+  // as the headings' tooltips; empty when it has none.
+  std::vector<std::string> PlaceNames;
+  std::vector<std::string> TransitionNames;
+
 private:
   void LoadNet();
+  bool ConfirmDiscard();
+  void WriteTo(const std::string& path);
+  void AddRecent(const std::string& path);
 
   Study& study_;
   TreeForm* tree_ = nullptr;
   SimulationForm* simulation_ = nullptr;
   PictureForm* picture_ = nullptr;
+  FileDialogs* dialogs_ = nullptr;
+  NetSheet savedSheet_;
 };
 
 }  // namespace petrilab

@@ -50,4 +50,22 @@ void WriteSheetToGrids(const NetSheet& sheet, StringGrid& marking, StringGrid& t
     }
 }
 
+NetSheet ReadSheetFromGrids(int places, int transitions, const StringGrid& marking, const StringGrid& table,
+                            const StringGrid& di, const StringGrid& dq) {
+  NetSheet sheet;
+  sheet.places = places;
+  sheet.transitions = transitions;
+  for (int p = 1; p <= places; ++p) sheet.marking.push_back(marking.Cell(p - 1, 1));
+  for (int row = 1; row <= TableRows; ++row)
+    for (int t = 1; t <= transitions; ++t) sheet.table[static_cast<std::size_t>(row - 1)].push_back(table.Cell(t, row));
+  sheet.di.resize(static_cast<std::size_t>(transitions));
+  sheet.dq.resize(static_cast<std::size_t>(transitions));
+  for (int t = 1; t <= transitions; ++t)
+    for (int p = 1; p <= places; ++p) {
+      sheet.di[static_cast<std::size_t>(t - 1)].push_back(di.Cell(p, t));
+      sheet.dq[static_cast<std::size_t>(t - 1)].push_back(dq.Cell(p, t));
+    }
+  return sheet;
+}
+
 }  // namespace petrilab

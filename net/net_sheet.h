@@ -51,5 +51,9 @@ NetSheet SampleNetSheet();
 // cell (p, t)). Headings and counts are not touched.
 void WriteSheetToGrids(const NetSheet& sheet, StringGrid& marking, StringGrid& table, StringGrid& di,
                        StringGrid& dq);
+// The cells of a net of that many places and transitions as they stand in
+// the grids, read where WriteSheetToGrids writes them; no names.
+NetSheet ReadSheetFromGrids(int places, int transitions, const StringGrid& marking, const StringGrid& table,
+                            const StringGrid& di, const StringGrid& dq);
 
 }  // namespace petrilab
