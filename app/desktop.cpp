@@ -42,6 +42,7 @@ std::vector<QWidget*> Desktop::Windows() const {
 
 void Desktop::KeepPlacesIn(QSettings& settings) {
   settings_ = &settings;
+  form1_->KeepRecentFilesIn(settings);
   for (QWidget* window : Windows())
     if (auto* placement = window->findChild<qt::WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly))
       placement->Restore(settings);

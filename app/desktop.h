@@ -44,6 +44,7 @@ public:
   std::vector<QWidget*> Windows() const;
   // Keeps every window's place and size in settings: the stored ones are
   // used from now on, the current ones are written when the desktop ends.
+  // The parameter window keeps its recent files there too.
   void KeepPlacesIn(QSettings& settings);
   void SavePlaces();
 

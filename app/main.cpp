@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/desktop.h"
+#include "app/parameter_window.h"
 #include "app/screenshots.h"
 
 int main(int argc, char* argv[]) {
@@ -42,5 +43,10 @@ int main(int argc, char* argv[]) {
   petrilab::Application application;  // generator seeded from the clock
   petrilab::Desktop desktop(application);
   desktop.KeepPlacesIn(settings);
+  // `petrilab FILE` opens FILE instead of the sample, once the window shows.
+  if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+    const QString path = arguments[1];
+    QTimer::singleShot(0, [&desktop, path] { desktop.Form1().OpenFile(path, false); });
+  }
   return QApplication::exec();
 }

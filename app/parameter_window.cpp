@@ -1,13 +1,22 @@
 #include "app/parameter_window.h"
 
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <array>
@@ -65,6 +74,62 @@ QWidget* Boxed(QWidget* grid, QWidget* parent) {
   layout->addWidget(grid, 0, Qt::AlignLeft | Qt::AlignTop);
   box->setSizePolicy(QSizePolicy::Expanding, grid->sizePolicy().verticalPolicy());
   return box;
+}
+
+const char* const RecentFilesKey = "recentFiles";
+
+// The dialogs of the menu "Файл".
+class QtFileDialogs : public FileDialogs {
+public:
+  explicit QtFileDialogs(QWidget& parent) : parent_(parent) {}
+
+  std::optional<std::string> OpenFileName() override {
+    const QString path = QFileDialog::getOpenFileName(
+        &parent_, QStringLiteral("Открыть сеть"), QString(),
+        QStringLiteral("Сети (*.json *.pnml);;Сети petrilab (*.json);;PNML (*.pnml);;Все файлы (*)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+  }
+
+  std::optional<std::string> SaveFileName(const std::string& suggestion) override {
+    const QString pnmlFilter = QStringLiteral("PNML (*.pnml)");
+    QString filter;
+    QString path = QFileDialog::getSaveFileName(&parent_, QStringLiteral("Сохранить сеть"),
+                                                QString::fromStdString(suggestion),
+                                                QStringLiteral("Сети petrilab (*.json);;") + pnmlFilter, &filter);
+    if (path.isEmpty()) return std::nullopt;
+    // A name typed without an extension takes the chosen filter's.
+    if (QFileInfo(path).suffix().isEmpty() && filter == pnmlFilter) path += QStringLiteral(".pnml");
+    return path.toStdString();
+  }
+
+  Answer AskSaveChanges(const std::string& name) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("petrilab"),
+                    QStringLiteral("Сохранить изменения в %1?").arg(QString::fromStdString(name)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &parent_);
+    box.setObjectName("SaveChangesBox");
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+      case QMessageBox::Save:
+        return Answer::Save;
+      case QMessageBox::Discard:
+        return Answer::Discard;
+      default:
+        return Answer::Cancel;
+    }
+  }
+
+private:
+  QWidget& parent_;
+};
+
+// The name of place or transition number (from 1), if the file gave one.
+QString NameOf(const std::vector<std::string>& names, int number) {
+  if (number < 1 || static_cast<std::size_t>(number) > names.size()) return {};
+  return QString::fromStdString(names[static_cast<std::size_t>(number - 1)]);
 }
 
 }  // namespace
@@ -193,17 +258,139 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(redo, &QAction::triggered, this, [this] { Redo(); });
   addActions({undo, redo});
+
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) {
-    grid->SetOnUserChanges(
-        [this, grid](const std::vector<CellChange>& changes) {
-          history_.Record(grid->Model().Grid(), changes);
-          statusLine_->clear();
-        });
+    grid->SetOnUserChanges([this, grid](const std::vector<CellChange>& changes) {
+      history_.Record(grid->Model().Grid(), changes);
+      statusLine_->clear();
+      UpdateTitle();
+    });
   }
+
+  // The headings' tooltips: the names of places and transitions a file gave.
+  const std::vector<std::string>& places = form_.PlaceNames;
+  const std::vector<std::string>& transitions = form_.TransitionNames;
+  stringGrid1_->Model().SetHeaderToolTips([&places](Qt::Orientation orientation, int section) {
+    return orientation == Qt::Horizontal ? NameOf(places, section + 1) : QString();
+  });
+  stringGrid2_->Model().SetHeaderToolTips([&transitions](Qt::Orientation orientation, int section) {
+    return orientation == Qt::Horizontal ? NameOf(transitions, section) : QString();
+  });
+  for (qt::GridTable* matrix : {stringGrid3_, stringGrid4_})
+    matrix->Model().SetHeaderToolTips([&places, &transitions](Qt::Orientation orientation, int section) {
+      return orientation == Qt::Horizontal ? NameOf(places, section) : NameOf(transitions, section);
+    });
+
+  dialogs_ = std::make_unique<QtFileDialogs>(*this);
+  form_.SetFileDialogs(*dialogs_);
+  AddFileMenu();
+  setAcceptDrops(true);
 
   move(189, 107);
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
+  binding_->SetCanClose([this] {
+    bool mayClose = false;
+    RunFileCommand([this, &mayClose] { mayClose = form_.ConfirmClose(); });
+    return mayClose;
+  });
   RefreshControls();
+}
+
+void ParameterWindow::AddFileMenu() {
+  QMenu* file = MenuBar().addMenu(QStringLiteral("Файл"));
+  file->setObjectName("FileMenu");
+  const auto add = [this, file](const char* name, const QString& text, const QKeySequence& keys,
+                                std::function<void()> command) {
+    QAction* action = file->addAction(text);
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, [this, command] { RunFileCommand(command); });
+    addAction(action);  // the shortcut works wherever the focus is in the window
+    return action;
+  };
+  add("OpenAction", QStringLiteral("Открыть…"), QKeySequence::Open, [this] { form_.OpenClick(); });
+  add("SaveAction", QStringLiteral("Сохранить"), QKeySequence::Save, [this] { form_.SaveClick(); });
+  add("SaveAsAction", QStringLiteral("Сохранить как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+      [this] { form_.SaveAsClick(); });
+  recentMenu_ = file->addMenu(QStringLiteral("Недавние файлы"));
+  recentMenu_->setObjectName("RecentMenu");
+  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  FillRecentMenu();
+  add("SampleAction", QStringLiteral("Образец"), QKeySequence(), [this] { form_.SampleClick(); });
+  file->addSeparator();
+  QAction* quit = file->addAction(QStringLiteral("Выход"));
+  quit->setObjectName("QuitAction");
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(quit, &QAction::triggered, this, [this] { close(); });
+  addAction(quit);
+}
+
+void ParameterWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  int number = 1;
+  for (const std::string& path : form_.RecentFiles) {
+    const QString text = QString::fromStdString(path);
+    QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(number++).arg(text));
+    connect(action, &QAction::triggered, this, [this, text] { OpenFile(text, true); });
+  }
+  recentMenu_->setEnabled(!form_.RecentFiles.empty());
+}
+
+void ParameterWindow::OpenFile(const QString& path, bool ask) {
+  const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
+  RunFileCommand([this, file, ask] { ask ? form_.OpenAsked(file) : form_.OpenFile(file); });
+}
+
+bool ParameterWindow::RunFileCommand(const std::function<void()>& command) {
+  for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->CommitEdit();
+  const NetSheet before = form_.CurrentSheet();
+  const bool ranThrough = qt::RunHandler(this, command);
+  if (form_.CurrentSheet() != before) {
+    // Another net in the grids: undo would mix its cells with the old net's.
+    history_.Clear();
+    statusLine_->setText(ranThrough ? QString::fromStdString(NetFixedText(form_.StringGrid1.ColCount(),
+                                                                           form_.StringGrid2.ColCount() - 1))
+                                    : QString());
+  }
+  StoreRecentFiles();
+  if (recentMenu_) FillRecentMenu();
+  return ranThrough;
+}
+
+void ParameterWindow::KeepRecentFilesIn(QSettings& settings) {
+  settings_ = &settings;
+  storedRecent_ = settings.value(RecentFilesKey).toStringList();
+  form_.RecentFiles.clear();
+  for (const QString& path : storedRecent_)
+    if (form_.RecentFiles.size() < MaxRecentFiles) form_.RecentFiles.push_back(path.toStdString());
+  FillRecentMenu();
+}
+
+void ParameterWindow::StoreRecentFiles() {
+  if (!settings_) return;
+  QStringList recent;
+  for (const std::string& path : form_.RecentFiles) recent << QString::fromStdString(path);
+  if (recent == storedRecent_) return;
+  storedRecent_ = recent;
+  settings_->setValue(RecentFilesKey, recent);
+  settings_->sync();
+}
+
+void ParameterWindow::UpdateTitle() {
+  form_.UpdateCaption();
+  setWindowTitle(QString::fromStdString(form_.Form.Caption));
+}
+
+void ParameterWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void ParameterWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenFile(urls.front().toLocalFile(), true);
 }
 
 QPushButton* ParameterWindow::AddButton(const char* name, void (ParameterForm::*handler)()) {
@@ -286,6 +473,7 @@ void ParameterWindow::Undo() {
   const EditHistory::Step* step = history_.Undo();
   if (step) statusLine_->clear();
   ShowStep(step);
+  UpdateTitle();
 }
 
 void ParameterWindow::Redo() {
@@ -293,9 +481,11 @@ void ParameterWindow::Redo() {
   const EditHistory::Step* step = history_.Redo();
   if (step) statusLine_->clear();
   ShowStep(step);
+  UpdateTitle();
 }
 
 void ParameterWindow::RefreshControls() {
+  form_.UpdateCaption();
   const std::array<std::pair<QPushButton*, const Button*>, 5> buttons = {{{speedButton4_, &form_.SpeedButton4},
                                                                           {speedButton5_, &form_.SpeedButton5},
                                                                           {speedButton1_, &form_.SpeedButton1},

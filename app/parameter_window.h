@@ -3,7 +3,10 @@
 // count edits and the buttons that lead through a study. The program ends
 // when this window closes.
 
+#include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/parameter_form.h"
@@ -11,8 +14,10 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
+class QSettings;
 
 namespace petrilab {
 namespace qt {
@@ -40,6 +45,19 @@ public:
   void Redo();
   EditHistory& History() { return history_; }
 
+  // The menu "Файл" asks through these; the window's own dialogs unless a
+  // test sets others.
+  void SetFileDialogs(FileDialogs& dialogs) { form_.SetFileDialogs(dialogs); }
+  // "Недавние файлы" read from settings now and written there on each change.
+  void KeepRecentFilesIn(QSettings& settings);
+  // Opens a file as a command does (an error in the message box), as a
+  // file named at start-up or dropped onto the window; asks first when ask.
+  void OpenFile(const QString& path, bool ask);
+
+protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
 private:
   struct LabeledEdit {
     QLabel* label;
@@ -52,6 +70,13 @@ private:
   void RunFormHandler(void (ParameterForm::*handler)());
   qt::GridTable* TableOf(const StringGrid* grid) const;
   void ShowStep(const EditHistory::Step* step);
+  void AddFileMenu();
+  void FillRecentMenu();
+  // Runs a command of the menu "Файл" as a button's handler; an edit
+  // history of the cells replaced by another net is dropped.
+  bool RunFileCommand(const std::function<void()>& command);
+  void StoreRecentFiles();
+  void UpdateTitle();
 
   ParameterForm& form_;
   QPushButton* speedButton4_;
@@ -71,6 +96,10 @@ private:
   qt::GridTable* stringGrid4_;
   QLabel* statusLine_;
   QMenuBar* menuBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  std::unique_ptr<FileDialogs> dialogs_;
+  QSettings* settings_ = nullptr;
+  QStringList storedRecent_;
   qt::WindowBinding* binding_;
   EditHistory history_;
   // The form's SelectionRequest last shown, so that a later refresh does not

@@ -105,6 +105,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   switch (role) {
     case Qt::DisplayRole:
       return horizontal ? Q(grid_.Cell(section, grid_.FixedRows() - 1)) : Q(grid_.Cell(grid_.FixedCols() - 1, section));
+    case Qt::ToolTipRole: {
+      const QString tip = headerToolTips_ ? headerToolTips_(orientation, section) : QString();
+      return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -51,6 +51,10 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   bool IsFixed(int col, int row) const;
+  // The tooltip of a header section (none where it returns a null string).
+  void SetHeaderToolTips(std::function<QString(Qt::Orientation, int section)> toolTips) {
+    headerToolTips_ = std::move(toolTips);
+  }
 
   // Writes edits the user made (typed, pasted, cleared) into the grid and
   // tells the views; called by setData for one typed cell.
@@ -71,6 +75,7 @@ private:
   QColor cellColour_{Qt::white};
   QColor fixedColour_{kActiveBorderColour};
   std::function<void(const std::vector<CellChange>&)> onUserChanges_;
+  std::function<QString(Qt::Orientation, int)> headerToolTips_;
 };
 
 struct GridLook {

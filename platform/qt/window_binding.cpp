@@ -47,6 +47,10 @@ void WindowBinding::Refresh() {
 
 bool WindowBinding::eventFilter(QObject* watched, QEvent* event) {
   if (watched == widget_ && event->type() == QEvent::Close && window_.Visible) {
+    if (canClose_ && !canClose_()) {
+      event->ignore();
+      return true;
+    }
     window_.Close();
     if (onClosed_) onClosed_();
   }

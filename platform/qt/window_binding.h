@@ -41,6 +41,8 @@ public:
 
   // Runs after the user closed the widget and the Window was told.
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
+  // Asked before the user's close goes through; false keeps the widget open.
+  void SetCanClose(std::function<bool()> canClose) { canClose_ = std::move(canClose); }
 
   // The windows of the program this one belongs to (WindowSet::Add), or null
   // for a window on its own.
@@ -54,6 +56,7 @@ private:
   QPointer<QWidget> widget_;
   std::function<void()> refreshControls_;
   std::function<void()> onClosed_;
+  std::function<bool()> canClose_;
   WindowPlacement* placement_;
   int seenFrontRequests_ = 0;
   WindowSet* set_ = nullptr;

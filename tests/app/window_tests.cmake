@@ -26,3 +26,8 @@ petrilab_window_test(app_small_screen_tests
   LIBS petrilab_app_window)
 set_tests_properties(app_small_screen_tests PROPERTIES ENVIRONMENT
                      "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_BINARY_DIR}/small_screen.json")
+
+# The menu "Файл" through the real parameter window, on the offscreen platform.
+petrilab_window_test(app_file_menu_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_menu_window_test.cpp
+  LIBS petrilab_app_window)
