@@ -14,6 +14,9 @@ namespace {
 
 const char* const ShortcutsText =
     "<table cellspacing='4'>"
+    "<tr><td><b>Ctrl+O</b></td><td>открыть сеть (*.json, *.pnml)</td></tr>"
+    "<tr><td><b>Ctrl+S, Ctrl+Shift+S</b></td><td>сохранить сеть; сохранить как…</td></tr>"
+    "<tr><td><b>Ctrl+Q</b></td><td>выход</td></tr>"
     "<tr><td><b>Ctrl+C</b></td><td>копировать выделенные ячейки с заголовками (без выделения — всю таблицу)</td></tr>"
     "<tr><td><b>Ctrl+V</b></td><td>вставить блок ячеек с текущей ячейки (таблицы окна параметров)</td></tr>"
     "<tr><td><b>Delete</b></td><td>очистить выделенные ячейки (таблицы окна параметров)</td></tr>"
