@@ -28,8 +28,8 @@ using TransitionMask = std::uint32_t;
 
 // The future events of a run in time order, and the transitions that a
 // marking change has just enabled and that wait for their firing time.
-// Positions are 1-based as in the draws' descriptions; both queues are
-// fixed arrays (a transition has at most one event and one pending record).
+// Calendar entries are numbered from 1, entry 1 being the next event. Both
+// queues are fixed arrays (a transition has at most one event and one pending record).
 //
 // The calls that draw take the stream they draw from (Generators or
 // Pcg64Generators), chosen once per run, so the draws of either stream are

@@ -19,7 +19,7 @@ public:
   void ConnectTreeBuilt(std::function<void()> treeBuilt) { treeBuilt_ = std::move(treeBuilt); }
 
   Window Form{"Дерево достижимости"};
-  Button SpeedButton1{"Построить дерево достижимости"};
+  Button SpeedButton1{"Построить дерево достижимости"};  // builds the tree and shows it in StringGrid1
   // 7 columns, one fixed heading row, no fixed column, not editable.
   StringGrid StringGrid1;
 

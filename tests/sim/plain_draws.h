@@ -1,6 +1,6 @@
 #pragma once
-// The uniform stream and the delay laws as described, step by step in plain
-// x87 arithmetic (truncl, logl, a buffer of values before the logarithms):
+// The uniform stream u' = frac((1000 u + 999) / 7) and the delay laws, step
+// by step in plain x87 arithmetic (truncl, logl, a buffer of values before the logarithms):
 // the reference that the generators' fast forms must match bit for bit.
 
 #include <cmath>

@@ -21,7 +21,7 @@ namespace {
 using testing::MakeMarking;
 
 // ---------------------------------------------------------------------------
-// The run as described, step by step, in plain x87 arithmetic (truncl,
+// The run written the simple way, step by step, in plain x87 arithmetic (truncl,
 // logl, bubble passes, linear searches, 1-based arrays): the reference that
 // the engine's run must match bit for bit. Nets given to it must not fail.
 class ReferenceRun {
