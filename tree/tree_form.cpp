@@ -1,8 +1,12 @@
 #include "tree/tree_form.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include "platform/error.h"
+#include "tree/tree_dot.h"
 #include "tree/tree_table.h"
 
 namespace petrilab {
@@ -30,7 +34,11 @@ void TreeForm::SpeedButton1Click() {
   if (treeBuilt_) treeBuilt_();
 }
 
-void TreeForm::ShowTree() { petrilab::ShowTree(study_.Net, study_.Tree, StringGrid1); }
+void TreeForm::ShowTree() {
+  petrilab::ShowTree(study_.Net, study_.Tree, StringGrid1);
+  // Made now, so that it is the table's tree even if the net changes later.
+  shownDot_ = study_.Tree.TreeList().empty() ? std::string() : TreeToDot(study_.Net, study_.Tree);
+}
 
 void TreeForm::ResetTable() {
   for (int col = 0; col < TreeTableColumns; ++col) StringGrid1.SetCell(col, 0, TreeTableHeadings[static_cast<std::size_t>(col)]);
@@ -39,6 +47,15 @@ void TreeForm::ResetTable() {
   StringGrid1.SetRowCount(InitialRows);
   for (int col = 0; col < TreeTableColumns; ++col)
     for (int row = 1; row <= ResetRows; ++row) StringGrid1.SetCell(col, row, "");
+  shownDot_.clear();
+}
+
+void TreeForm::ExportDot(const std::string& path) const {
+  if (shownDot_.empty()) throw UserError("Дерево не построено: сначала «" + SpeedButton1.Caption + "»");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << shownDot_;
+  if (out) out.close();
+  if (!out) throw UserError(path + ": cannot write: " + std::strerror(errno));
 }
 
 }  // namespace petrilab

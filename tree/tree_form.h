@@ -2,6 +2,7 @@
 // The tree window (Form2) without a toolkit: its table and its button.
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/controls.h"
@@ -35,9 +36,17 @@ public:
   // rows 1..19 emptied. The tree itself is not touched.
   void ResetTable();
 
+  // "Экспорт DOT…": the tree the table shows, as a Graphviz digraph, written
+  // whole into path. UserError while the table shows no tree, or naming the
+  // path when it cannot be written.
+  void ExportDot(const std::string& path) const;
+  // That digraph, made when the table was filled; empty while it shows none.
+  const std::string& ShownDot() const { return shownDot_; }
+
 private:
   Study& study_;
   std::function<void()> treeBuilt_;
+  std::string shownDot_;
 };
 
 }  // namespace petrilab

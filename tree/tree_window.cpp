@@ -1,5 +1,8 @@
 #include "tree/tree_window.h"
 
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +35,18 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
 
   connect(speedButton1_, &QPushButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.SpeedButton1Click(); }); });
+
+  // The table exports itself as CSV; the tree also as a Graphviz digraph.
+  auto* exportDot = new QAction(QStringLiteral("Экспорт DOT…"), this);
+  exportDot->setObjectName("ExportDotAction");
+  connect(exportDot, &QAction::triggered, this, [this] {
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт DOT"), QString(),
+                                                QStringLiteral("Graphviz DOT (*.dot *.gv)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".dot");
+    qt::RunHandler(this, [this, file = path.toStdString()] { form_.ExportDot(file); });
+  });
+  stringGrid1_->AddContextAction(exportDot);
 
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   resize(745, 705);

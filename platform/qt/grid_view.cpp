@@ -419,6 +419,10 @@ std::unique_ptr<QMenu> GridTable::MakeContextMenu() {
   } else {
     menu->addAction(QStringLiteral("Экспорт CSV…"), this, [this] { ExportCsvAsked(); });
   }
+  if (!contextActions_.empty()) {
+    menu->addSeparator();
+    for (QAction* action : contextActions_) menu->addAction(action);
+  }
   return menu;
 }
 

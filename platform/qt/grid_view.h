@@ -19,6 +19,7 @@
 #include "platform/grid_text.h"
 #include "platform/string_grid.h"
 
+class QAction;
 class QMenu;
 
 namespace petrilab::qt {
@@ -139,8 +140,12 @@ public:
   // The whole table with its headings as CSV; false when the file cannot
   // be written.
   bool ExportCsv(const QString& path) const;
+  // An entry of the window's own below the context menu's (owned by the
+  // caller, e.g. the window).
+  void AddContextAction(QAction* action) { contextActions_.push_back(action); }
   // The menu a right click opens: "Копировать", then "Вставить" and
-  // "Очистить" for an editable grid or "Экспорт CSV…" for a result table.
+  // "Очистить" for an editable grid or "Экспорт CSV…" for a result table,
+  // then the window's own entries.
   std::unique_ptr<QMenu> MakeContextMenu();
 
   // Runs after every edit the user made in this grid (typed, pasted,
@@ -177,6 +182,7 @@ private:
   QColor highlight_;
   QColor highlightedText_;
   std::function<void(const std::vector<CellChange>&)> onUserChanges_;
+  std::vector<QAction*> contextActions_;
 };
 
 }  // namespace petrilab::qt

@@ -1,8 +1,10 @@
 // The menu "Файл" through the real parameter window: its actions and
 // shortcuts, the title, the close question, the error box of a failed open,
 // the recent files kept in settings, the headings' tooltips and a dropped
-// file. The dialogs are answered from a script.
+// file; and the tree window's exports. The dialogs are answered from a
+// script.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -16,6 +18,7 @@
 #include <QUrl>
 #include <QtTest>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 
@@ -24,6 +27,8 @@
 #include "app/parameter_window.h"
 #include "net/net_io.h"
 #include "platform/qt/grid_view.h"
+#include "tree/tree_dot.h"
+#include "tree/tree_window.h"
 
 namespace petrilab {
 namespace {
@@ -108,6 +113,7 @@ private slots:
   void aFailedOpenShowsTheFileAndTheProblemAndLeavesTheGrids();
   void recentFilesAreKeptBetweenRunsAndOpenFromTheMenu();
   void aDroppedFileOpensAfterTheQuestion();
+  void theTreeTableExportsCsvAndDot();
 
 private:
   std::string Written(const char* name, const NetSheet& sheet) {
@@ -246,6 +252,32 @@ void FileMenuWindowTest::aDroppedFileOpensAfterTheQuestion() {
   QCOMPARE(CellShown(s.form1, "StringGrid1", 0, 1), QString("3"));
   QCOMPARE(s.dialogs.questions.size(), 2);
   QVERIFY(!s.form1->History().CanUndo());  // another net: the old edits are gone
+}
+
+void FileMenuWindowTest::theTreeTableExportsCsvAndDot() {
+  Session s;
+  s.form1->findChild<QAbstractButton*>("SpeedButton1")->click();
+  s.desktop.Form2().findChild<QAbstractButton*>("SpeedButton1")->click();
+  qt::GridTable* table = GridOf(&s.desktop.Form2(), "StringGrid1");
+  QStringList entries;
+  const std::unique_ptr<QMenu> menu = table->MakeContextMenu();
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) entries << action->text();
+  QCOMPARE(entries, (QStringList{"Копировать\tCtrl+C", "Экспорт CSV…", "Экспорт DOT…"}));
+
+  const QString csv = dir_.filePath("tree.csv");
+  QVERIFY(table->ExportCsv(csv));
+  QFile file(csv);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 56);  // the headings and the sample's 55 vertices
+  QVERIFY(lines[0].contains("Признак вершины"));
+
+  const std::string dot = dir_.filePath("tree.dot").toStdString();
+  s.app.Form2.ExportDot(dot);
+  std::ifstream in(dot);
+  QCOMPARE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+           TreeToDot(s.app.study.Net, s.app.study.Tree));
 }
 
 }  // namespace petrilab

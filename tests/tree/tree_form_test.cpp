@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "support/nets.h"
+#include "tree/tree_dot.h"
 
 namespace petrilab {
 namespace {
@@ -105,6 +111,44 @@ TEST(TreeForm, ABuildThatHitsALimitShowsWhatItBuiltAndFails) {
   EXPECT_EQ(w.form.StringGrid1.RowCount(), static_cast<int>(built) + 1);
   EXPECT_EQ(w.form.StringGrid1.Cell(0, static_cast<int>(built)), std::to_string(built));
   EXPECT_EQ(w.form.StringGrid1.Cell(4, 2), "t1в");
+}
+
+// "Экспорт DOT…" writes the tree the table shows, and nothing while it
+// shows none.
+TEST(TreeForm, ExportDotWritesTheTreeTheTableShows) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("petrilab_tree_" + std::to_string(::getpid()) + ".dot")).string();
+  const auto read = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  TreeWindow w(testing::SampleNet());
+  EXPECT_THROW(w.form.ExportDot(path), UserError);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  w.form.SpeedButton1Click();
+  const std::string dot = TreeToDot(w.net, w.tree);
+  w.form.ExportDot(path);
+  EXPECT_EQ(read(), dot);
+  EXPECT_NE(dot.find("digraph"), std::string::npos);
+
+  // The net changing under a shown tree does not change what is exported.
+  w.net.PlaceCount = 3;
+  w.form.ExportDot(path);
+  EXPECT_EQ(read(), dot);
+
+  w.form.ResetTable();  // "Построение дерева": the table shows no tree
+  EXPECT_THROW(w.form.ExportDot(path), UserError);
+  std::filesystem::remove(path);
+
+  w.net = testing::SampleNet();
+  w.form.SpeedButton1Click();
+  try {
+    w.form.ExportDot("/nonexistent-dir/tree.dot");
+    FAIL() << "wrote into a missing folder";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent-dir/tree.dot: ", 0), 0u) << e.what();
+  }
 }
 
 }  // namespace
