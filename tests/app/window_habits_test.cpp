@@ -277,7 +277,7 @@ void WindowHabitsTest::resultTablesCopyWithTheirHeadingsThroughKeysAndMenus() {
   // The tree table, nothing selected: "Копировать" takes the whole table,
   // a heading line over each of its rows.
   qt::GridTable* tree = GridOf(&s.desktop.Form2(), "StringGrid1");
-  QCOMPARE(MenuTexts(*tree), (QStringList{"Копировать", "Экспорт CSV…"}));
+  QCOMPARE(MenuTexts(*tree), (QStringList{"Копировать", "Экспорт CSV…", "", "Экспорт DOT…"}));
   tree->selectionModel()->clearSelection();
   Trigger(*tree, "Копировать");
   const QStringList treeLines = clipboard->text().split('\n', Qt::SkipEmptyParts);
