@@ -12,10 +12,12 @@ Application::Application(double uniformState, std::uint64_t pcgSeed)
       Form2(study),
       Form4(study, Form1.StringGrid2),
       Form5(study),
-      Form8(Form4.Edit1, study) {
+      Form8(Form4.Edit1, study),
+      Form9(study, Form1.StringGrid2) {
   assert(uniformState >= 0 && uniformState < 1);
   Form1.Connect(Form2, Form4, Form5);
   Form4.ConnectGraphWindow(Form8.Form);
+  Form4.ConnectExactWindow(Form9.Form);
   Form2.ConnectTreeBuilt([this] {
     if (Form4.ForgetOldMarkings()) Form8.Clear();
   });

@@ -8,6 +8,7 @@
 #include "app/picture_form.h"
 #include "graph/graph_form.h"
 #include "sim/simulation_form.h"
+#include "solve/exact_form.h"
 #include "study/study.h"
 #include "tree/tree_form.h"
 
@@ -33,6 +34,7 @@ public:
   SimulationForm Form4;
   PictureForm Form5;
   GraphForm Form8;
+  ExactForm Form9;  // "Точный анализ"
 };
 
 }  // namespace petrilab

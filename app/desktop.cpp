@@ -10,6 +10,7 @@
 #include "platform/qt/window_binding.h"
 #include "platform/qt/window_placement.h"
 #include "sim/simulation_window.h"
+#include "solve/exact_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -20,6 +21,7 @@ Desktop::Desktop(Application& application) : windowSet_(std::make_unique<qt::Win
   form4_ = std::make_unique<SimulationWindow>(application.Form4);
   form5_ = std::make_unique<PictureWindow>(application.Form5);
   form8_ = std::make_unique<GraphWindow>(application.Form8);
+  form9_ = std::make_unique<ExactWindow>(application.Form9);
   for (QWidget* window : Windows()) windowSet_->Add(*window);
   AddWindowMenus(form1_->MenuBar(), application, *this);
   // Closing the parameter window ends the program.
@@ -29,6 +31,7 @@ Desktop::Desktop(Application& application) : windowSet_(std::make_unique<qt::Win
 
 Desktop::~Desktop() {
   SavePlaces();
+  form9_.reset();
   form8_.reset();
   form5_.reset();
   form4_.reset();
@@ -37,7 +40,7 @@ Desktop::~Desktop() {
 }
 
 std::vector<QWidget*> Desktop::Windows() const {
-  return {form1_.get(), form2_.get(), form4_.get(), form5_.get(), form8_.get()};
+  return {form1_.get(), form2_.get(), form4_.get(), form5_.get(), form8_.get(), form9_.get()};
 }
 
 void Desktop::KeepPlacesIn(QSettings& settings) {

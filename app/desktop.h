@@ -19,6 +19,7 @@ class TreeWindow;
 class SimulationWindow;
 class PictureWindow;
 class GraphWindow;
+class ExactWindow;
 namespace qt {
 class WindowSet;
 }
@@ -56,6 +57,7 @@ private:
   std::unique_ptr<SimulationWindow> form4_;
   std::unique_ptr<PictureWindow> form5_;
   std::unique_ptr<GraphWindow> form8_;
+  std::unique_ptr<ExactWindow> form9_;
 };
 
 }  // namespace petrilab

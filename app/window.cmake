@@ -14,7 +14,7 @@ add_library(petrilab_app_window STATIC
 set_target_properties(petrilab_app_window PROPERTIES AUTOMOC ON)
 target_compile_definitions(petrilab_app_window PUBLIC PETRILAB_VERSION="${PROJECT_VERSION}")
 target_link_libraries(petrilab_app_window PUBLIC
-  petrilab_app_form petrilab_tree_window petrilab_sim_window petrilab_graph_window petrilab_qt_platform
+  petrilab_app_form petrilab_tree_window petrilab_sim_window petrilab_graph_window petrilab_solve_window petrilab_qt_platform
   Qt6::Widgets Qt6::Svg)
 qt_add_resources(petrilab_app_window petrilab_pictures
   PREFIX "/assets"

@@ -84,6 +84,11 @@ void SimulationForm::Button2Click() {
   graphWindow_->Show();
 }
 
+void SimulationForm::ExactButtonClick() {
+  assert(exactWindow_ != nullptr);
+  exactWindow_->Show();
+}
+
 void SimulationForm::CheckRadioButton1() {
   if (RadioButton1.Checked) return;
   RadioButton1.Checked = true;

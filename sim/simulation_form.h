@@ -23,6 +23,8 @@ public:
 
   // The window that "Построить граф" shows (the graph window's Form).
   void ConnectGraphWindow(Window& graphWindow) { graphWindow_ = &graphWindow; }
+  // The window that "Точный анализ" shows.
+  void ConnectExactWindow(Window& exactWindow) { exactWindow_ = &exactWindow; }
   // Told of a run that failed on a cell of the parameter window's table, so
   // that the cell can be selected there.
   void ConnectBadCell(std::function<void(const CellError&)> badCell) { badCell_ = std::move(badCell); }
@@ -51,6 +53,7 @@ public:
   Button SpeedButton1{"Запуск моделирования"};  // runs the net
   Button Button1{"Частоты", false};             // steps per marking; shown by a run
   Button Button2{"Построить граф", false};      // shows the graph window; shown by a run
+  Button ExactButton{"Точный анализ"};          // shows the window "Точный анализ"
   // The last marking number of the last run, for the graph window.
   Edit Edit1{"0", false, false, ""};
   // "Задаваемое время": the model time a run ends at, 100..10000.
@@ -95,6 +98,7 @@ public:
   void RadioButton2Click();  // the transition table into per-step probabilities
   void Button1Click();       // "Частоты": steps per marking and the total time
   void Button2Click();       // "Построить граф": shows the graph window
+  void ExactButtonClick();   // "Точный анализ": shows its window
 
   // Checking a radio button, by the user or by code: unchecks the other and
   // runs the button's handler only when it was not checked before. When
@@ -109,6 +113,7 @@ private:
   Study& study_;
   const StringGrid& parameterTable_;
   Window* graphWindow_ = nullptr;
+  Window* exactWindow_ = nullptr;
   std::function<void(const CellError&)> badCell_;
   // The markings (and the place count of their texts) the tables were last
   // prepared for; none before the first "Моделирование".

@@ -179,6 +179,9 @@ QLayout* SimulationWindow::MakeControls() {
   button2_->setObjectName("Button2");
   button2_->setMinimumHeight(49);
   controls->addWidget(button2_);
+  exactButton_ = new QPushButton(this);
+  exactButton_->setObjectName("ExactButton");
+  controls->addWidget(exactButton_);
   controls->addSpacing(8);
 
   label3_ = new QLabel(this);
@@ -209,6 +212,8 @@ void SimulationWindow::ConnectControls() {
           [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
   connect(button2_, &QPushButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.Button2Click(); }); });
+  connect(exactButton_, &QPushButton::clicked, this,
+          [this] { qt::RunHandler(this, [this] { form_.ExactButtonClick(); }); });
   // A click on the checked button runs nothing: the form decides.
   connect(radioButton1_, &QRadioButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.CheckRadioButton1(); }); });
@@ -246,6 +251,7 @@ void SimulationWindow::RefreshControls() {
   qt::Apply(*speedButton1_, form_.SpeedButton1);
   qt::Apply(*button1_, form_.Button1);
   qt::Apply(*button2_, form_.Button2);
+  qt::Apply(*exactButton_, form_.ExactButton);
 
   stringGrid1_->Refresh();
   stringGrid2_->Refresh();

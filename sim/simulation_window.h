@@ -61,6 +61,7 @@ private:
   QPushButton* speedButton1_;
   QPushButton* button1_;
   QPushButton* button2_;
+  QPushButton* exactButton_;
   QLineEdit* edit1_;
   QSpinBox* spinEdit1_;
   QLabel* generatorLabel_;        // "Генератор:"

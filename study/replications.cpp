@@ -128,9 +128,11 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   for (double& s : states) s = static_cast<double>(seeder() >> 11) * 0x1p-53;
 
   // Per replication: the four statistics per marking, the counts, the
-  // steps, the probabilities.
-  const std::size_t countsAt = 4 * m, stepsAt = countsAt + m * m, probabilitiesAt = stepsAt + m;
-  OrderedFold fold(probabilitiesAt + m * m);
+  // steps, the probabilities; then per marking the stay and the return per
+  // leave, and 1 for a replication that left the marking (0 otherwise).
+  const std::size_t countsAt = 4 * m, stepsAt = countsAt + m * m, probabilitiesAt = stepsAt + m,
+                    perLeaveAt = probabilitiesAt + m * m, valueCount = perLeaveAt + 3 * m;
+  OrderedFold fold(valueCount);
 
   // A failure of replication r stops only the later ones: the earlier ones
   // finish, and one of them may fail too, so the failure reported is the
@@ -148,7 +150,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
     if (settings.run.generator == GeneratorKind::Pcg64) run.DrawFrom(&pcg);
     run.LimitFirings(settings.run.maxFirings > 0 ? settings.run.maxFirings : INT64_MAX);
     SimulationTables tables;
-    std::vector<double> values(probabilitiesAt + m * m);
+    std::vector<double> values(valueCount);
     std::int64_t r = 0;
     const RunProgress progress = [&](double) {
       if (r > firstFailure.load(std::memory_order_relaxed)) return false;
@@ -180,6 +182,11 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
           values[4 * a + 2] = s.ReturnTime;
           values[4 * a + 3] = s.ResidenceProbability;
           values[stepsAt + a] = StrToFloat(tables.steps.Cell(static_cast<int>(a), 1));
+          const bool left = s.Frequency > 0;
+          const double leaves = static_cast<double>(s.Frequency);
+          values[perLeaveAt + 3 * a] = left ? s.ResidenceTime / leaves : 0;
+          values[perLeaveAt + 3 * a + 1] = left ? s.ReturnTime / leaves : 0;
+          values[perLeaveAt + 3 * a + 2] = left ? 1 : 0;
           for (std::size_t b = 0; b < m; ++b) {
             values[countsAt + a * m + b] = static_cast<double>(result.TransitionCounts[a][b]);
             values[probabilitiesAt + a * m + b] =
@@ -223,9 +230,16 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   summary.transitionCounts.assign(m, std::vector<Estimate>(m));
   summary.probabilities.assign(m, std::vector<Estimate>(m));
   summary.steps.resize(m);
+  summary.meanStay.resize(m);
+  summary.meanReturn.resize(m);
   for (std::size_t a = 0; a < m; ++a) {
     for (std::size_t i = 0; i < 4; ++i) summary.statistics[a][i] = fold.At(4 * a + i);
     summary.steps[a] = fold.At(stepsAt + a);
+    // The mean of values all 1 is exactly 1.
+    if (fold.At(perLeaveAt + 3 * a + 2).mean == 1) {
+      summary.meanStay[a] = fold.At(perLeaveAt + 3 * a);
+      summary.meanReturn[a] = fold.At(perLeaveAt + 3 * a + 1);
+    }
     for (std::size_t b = 0; b < m; ++b) {
       summary.transitionCounts[a][b] = fold.At(countsAt + a * m + b);
       summary.probabilities[a][b] = fold.At(probabilitiesAt + a * m + b);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct ReplicationSummary {
   std::vector<std::vector<Estimate>> transitionCounts;  // [a][b]
   std::vector<Estimate> steps;                          // "Число шагов в маркировках"
   std::vector<std::vector<Estimate>> probabilities;     // "Вероятности", [a][b]
+  // Per marking, of each replication's residence time and return time per
+  // leave: absent when some replication never left the marking.
+  std::vector<std::optional<Estimate>> meanStay, meanReturn;
 };
 
 // The 0.975 quantile of Student's t with df >= 1 degrees of freedom.

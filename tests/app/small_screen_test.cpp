@@ -25,7 +25,7 @@ namespace {
 QAbstractButton* ButtonOf(QWidget* window, const char* name) { return window->findChild<QAbstractButton*>(name); }
 
 // Every window of the study shown: tree, picture, simulation after a short
-// run, graph.
+// run, graph, exact analysis.
 void ShowEveryWindow(Desktop& desktop) {
   QWidget* form1 = &desktop.Form1();
   ButtonOf(form1, "SpeedButton1")->click();
@@ -37,6 +37,7 @@ void ShowEveryWindow(Desktop& desktop) {
   ButtonOf(simulation, "SpeedButton1")->click();
   ButtonOf(simulation, "Button1")->click();
   ButtonOf(simulation, "Button2")->click();
+  ButtonOf(simulation, "ExactButton")->click();
   // The clamps queued for after the windows' first layout.
   QTest::qWait(50);
 }

@@ -1,0 +1,210 @@
+#include "solve/exact_window.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSplitter>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/error.h"
+#include "platform/qt/grid_view.h"
+#include "platform/qt/window_binding.h"
+
+namespace petrilab {
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+ExactWindow::ExactWindow(ExactForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
+  setObjectName("Form9");
+  auto* layout = new QVBoxLayout(this);
+
+  auto* settings = new QHBoxLayout;
+  auto* fields = new QFormLayout;
+  generatorChoice_ = new QComboBox(this);
+  generatorChoice_->setObjectName("GeneratorChoice");
+  replications_ = new QLineEdit(this);
+  replications_->setObjectName("Replications");
+  time_ = new QLineEdit(this);
+  time_->setObjectName("Time");
+  seed_ = new QLineEdit(this);
+  seed_->setObjectName("Seed");
+  fields->addRow(Text(form_.GeneratorChoice.LabelCaption), generatorChoice_);
+  fields->addRow(Text(form_.ReplicationsEdit.LabelCaption), replications_);
+  fields->addRow(Text(form_.TimeEdit.LabelCaption), time_);
+  fields->addRow(Text(form_.SeedEdit.LabelCaption), seed_);
+  settings->addLayout(fields);
+  compare_ = new QPushButton(this);
+  compare_->setObjectName("Compare");
+  settings->addWidget(compare_, 0, Qt::AlignTop);
+  settings->addStretch(1);
+  layout->addLayout(settings);
+  note_ = new QLabel(this);
+  note_->setObjectName("Note");
+  note_->setWordWrap(true);
+  layout->addWidget(note_);
+
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  qt::GridLook look;
+  look.scrollBars = true;
+  table_ = new qt::GridTable(form_.Table, look, splitter);
+  table_->setObjectName("Table");
+  chart_ = new QChart;
+  chart_->setTitle(QStringLiteral("Вероятность пребывания: точная и среднее прогонов с 95 % интервалом"));
+  auto* view = new QChartView(chart_, splitter);
+  view->setObjectName("Chart");
+  view->setRenderHint(QPainter::Antialiasing);
+  splitter->addWidget(table_);
+  splitter->addWidget(view);
+  layout->addWidget(splitter, 1);
+
+  for (const std::string& item : form_.GeneratorChoice.Items) generatorChoice_->addItem(Text(item));
+  connect(generatorChoice_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { form_.GeneratorChoice.ItemIndex = index; });
+  connect(replications_, &QLineEdit::textChanged, this,
+          [this](const QString& t) { form_.ReplicationsEdit.Text = t.toStdString(); });
+  connect(time_, &QLineEdit::textChanged, this, [this](const QString& t) { form_.TimeEdit.Text = t.toStdString(); });
+  connect(seed_, &QLineEdit::textChanged, this, [this](const QString& t) { form_.SeedEdit.Text = t.toStdString(); });
+  connect(compare_, &QPushButton::clicked, this, [this] { Compare(); });
+
+  binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
+  resize(1100, 760);
+  RefreshControls();
+  binding_->Refresh();
+}
+
+void ExactWindow::RefreshControls() {
+  {
+    const QSignalBlocker block(generatorChoice_);
+    generatorChoice_->setCurrentIndex(form_.GeneratorChoice.ItemIndex);
+  }
+  const std::pair<QLineEdit*, const Edit*> edits[] = {
+      {replications_, &form_.ReplicationsEdit}, {time_, &form_.TimeEdit}, {seed_, &form_.SeedEdit}};
+  for (const auto& [widget, edit] : edits) {
+    if (widget->text().toStdString() == edit->Text) continue;
+    const QSignalBlocker block(widget);
+    widget->setText(Text(edit->Text));
+  }
+  compare_->setText(Text(form_.CompareButton.Caption));
+  note_->setText(Text(form_.Note.Caption));
+  table_->Refresh();
+  DrawChart();
+}
+
+void ExactWindow::DrawChart() {
+  chart_->removeAllSeries();
+  // Removed axes are the caller's to delete; removed series the chart deletes.
+  for (QAbstractAxis* axis : chart_->axes()) {
+    chart_->removeAxis(axis);
+    delete axis;
+  }
+  if (form_.Chart.empty()) return;
+  auto* exact = new QScatterSeries;
+  exact->setName(QStringLiteral("точная"));
+  exact->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+  exact->setMarkerSize(9);
+  auto* mean = new QScatterSeries;
+  mean->setName(QStringLiteral("среднее прогонов"));
+  mean->setMarkerSize(7);
+  double top = 0;
+  std::vector<QLineSeries*> bars;
+  for (std::size_t k = 0; k < form_.Chart.size(); ++k) {
+    const ExactForm::ChartPoint& p = form_.Chart[k];
+    const double x = static_cast<double>(k);
+    exact->append(x, p.exact);
+    mean->append(x, p.mean);
+    // The interval as a vertical stroke with short caps.
+    auto* bar = new QLineSeries;
+    bar->append(x, p.mean - p.ci95);
+    bar->append(x, p.mean + p.ci95);
+    bars.push_back(bar);
+    top = std::max({top, p.exact, p.mean + p.ci95});
+  }
+  auto* axisX = new QValueAxis;
+  axisX->setRange(-0.5, static_cast<double>(form_.Chart.size()) - 0.5);
+  axisX->setTickCount(static_cast<int>(std::min<std::size_t>(form_.Chart.size(), 17)));
+  axisX->setLabelFormat("M%d");
+  axisX->setTitleText(QStringLiteral("маркировка"));
+  auto* axisY = new QValueAxis;
+  axisY->setRange(0, top > 0 ? top * 1.05 : 1);
+  axisY->setTitleText(QStringLiteral("вероятность"));
+  chart_->addAxis(axisX, Qt::AlignBottom);
+  chart_->addAxis(axisY, Qt::AlignLeft);
+  for (QLineSeries* bar : bars) {
+    chart_->addSeries(bar);
+    bar->attachAxis(axisX);
+    bar->attachAxis(axisY);
+    bar->setColor(Qt::darkGray);
+    for (QLegendMarker* marker : chart_->legend()->markers(bar)) marker->setVisible(false);
+  }
+  for (QScatterSeries* series : {exact, mean}) {
+    chart_->addSeries(series);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+  }
+}
+
+void ExactWindow::Compare() {
+  qt::RunHandler(this, [this] {
+    const ExactForm::Job job = form_.Prepare();
+    // The work runs on its own thread (and the replications on theirs);
+    // this thread keeps the dialog alive and reads the count done.
+    std::atomic<bool> cancel{false}, finished{false};
+    std::atomic<std::int64_t> done{0};
+    std::optional<ExactForm::Outcome> outcome;
+    std::optional<std::string> failure;
+    QProgressDialog dialog(QStringLiteral("Прогоны: 0 из %1").arg(job.settings.replications),
+                           QStringLiteral("Отмена"), 0, static_cast<int>(job.settings.replications), this);
+    dialog.setObjectName("ReplicationProgress");
+    dialog.setWindowTitle(Text(form_.Form.Caption));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(300);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    {
+      std::jthread worker([&] {
+        try {
+          outcome = form_.Compute(
+              job, [&] { return !cancel.load(); }, [&](std::int64_t n) { done = n; });
+        } catch (const UserError& e) {
+          failure = e.what();
+        }
+        finished = true;
+      });
+      while (!finished) {
+        dialog.setValue(static_cast<int>(done.load()));
+        dialog.setLabelText(QStringLiteral("Прогоны: %1 из %2").arg(done.load()).arg(job.settings.replications));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (dialog.wasCanceled()) cancel = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    dialog.close();
+    if (cancel) return;
+    if (failure) throw UserError(*failure);
+    form_.Show(*outcome);
+  });
+  binding_->Refresh();
+}
+
+}  // namespace petrilab

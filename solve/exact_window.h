@@ -1,0 +1,47 @@
+#pragma once
+// The window "Точный анализ" on Qt: shows ExactForm, runs the replications
+// away from the window's thread behind a cancellable progress dialog, and
+// draws exact against simulated probabilities with their intervals.
+
+#include <QWidget>
+
+#include "solve/exact_form.h"
+
+class QChart;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace petrilab {
+namespace qt {
+class GridTable;
+class WindowBinding;
+}  // namespace qt
+
+class ExactWindow : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit ExactWindow(ExactForm& form, QWidget* parent = nullptr);
+
+  // Re-reads every control from the form.
+  void RefreshControls();
+
+private:
+  void Compare();
+  void DrawChart();
+
+  ExactForm& form_;
+  QComboBox* generatorChoice_;
+  QLineEdit* replications_;
+  QLineEdit* time_;
+  QLineEdit* seed_;
+  QPushButton* compare_;
+  QLabel* note_;
+  qt::GridTable* table_;
+  QChart* chart_;
+  qt::WindowBinding* binding_;
+};
+
+}  // namespace petrilab

@@ -1,0 +1,84 @@
+#include "solve/exact_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "net/net_sheet.h"
+#include "platform/convert.h"
+#include "support/user_error.h"
+
+namespace petrilab {
+namespace {
+
+// The exponential ping-pong of rates 1 and 2.
+NetSheet PingPong(const char* g2 = "1") {
+  NetSheet sheet;
+  sheet.places = sheet.transitions = 2;
+  sheet.marking = {"1", "0"};
+  sheet.di = {{"1", "0"}, {"0", "1"}};
+  sheet.dq = {{"0", "1"}, {"1", "0"}};
+  sheet.table = {{{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {"1", "2"}, {"1", g2}}};
+  return sheet;
+}
+
+// The net loaded and its tree built before the form takes the study.
+struct Fixture {
+  explicit Fixture(const NetSheet& sheet) : study(0), loaded(Load(study, sheet)), form(study, study.SheetTable()) {}
+  static bool Load(Study& study, const NetSheet& sheet) {
+    study.LoadSheet(sheet);
+    study.BuildTree();
+    return true;
+  }
+  Study study;
+  bool loaded;
+  ExactForm form;
+};
+
+TEST(ExactForm, ComparesExactValuesWithTheReplications) {
+  Fixture f(PingPong());
+  f.form.ReplicationsEdit.Text = "6";
+  f.form.TimeEdit.Text = "200";
+  f.form.CompareButtonClick();
+  ASSERT_EQ(f.form.Table.RowCount(), 3);
+  EXPECT_EQ(f.form.Table.Cell(1, 1), "1,0");
+  // Exact: 2/3 of the time in P1, stays 1 and 1/2, returns 1/2 and 1.
+  EXPECT_NEAR(StrToFloat(f.form.Table.Cell(2, 1)), 2.0 / 3, 1e-12);
+  EXPECT_NEAR(StrToFloat(f.form.Table.Cell(6, 2)), 0.5, 1e-12);
+  EXPECT_NEAR(StrToFloat(f.form.Table.Cell(10, 1)), 0.5, 1e-12);
+
+  // The simulated side is the replications' own estimate, with PCG64 by default.
+  ReplicationSettings settings = f.form.Prepare().settings;
+  EXPECT_EQ(settings.run.generator, GeneratorKind::Pcg64);
+  const ReplicationSummary s = RunReplications(f.study, f.study.SheetTable(), settings);
+  const Estimate& p = s.statistics[0][3];
+  EXPECT_EQ(f.form.Table.Cell(3, 1), FloatToStr(p.mean));
+  EXPECT_EQ(f.form.Table.Cell(4, 1), FloatToStr(p.ci95));
+  EXPECT_EQ(f.form.Table.Cell(5, 1), FloatToStr(std::fabs(p.mean - 2.0 / 3) / (2.0 / 3)));
+  EXPECT_EQ(f.form.Table.Cell(7, 1), FloatToStr(s.meanStay[0]->mean));
+  ASSERT_EQ(f.form.Chart.size(), 2u);
+  EXPECT_EQ(f.form.Chart[0].mean, p.mean);
+  EXPECT_NEAR(f.form.Chart[1].exact, 1.0 / 3, 1e-12);
+  // Over 200 time units the intervals are tight around the exact values.
+  EXPECT_LT(std::fabs(p.mean - 2.0 / 3), 0.02);
+}
+
+TEST(ExactForm, FailuresLeaveTheTableAsItWas) {
+  Fixture f(PingPong());
+  f.form.ReplicationsEdit.Text = "1";
+  EXPECT_USER_ERROR(f.form.CompareButtonClick(), "Прогонов: нужно от 2 до 100000");
+  f.form.ReplicationsEdit.Text = "x";
+  EXPECT_USER_ERROR(f.form.CompareButtonClick(), "Прогонов: 'x' не целое число");
+  f.form.ReplicationsEdit.Text = "4";
+  EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), kRunStoppedMessage);
+  EXPECT_EQ(f.form.Table.RowCount(), 2);
+  EXPECT_EQ(f.form.Table.Cell(2, 1), "");
+  EXPECT_TRUE(f.form.Chart.empty());
+
+  Fixture uniform(PingPong("0,333"));
+  EXPECT_USER_ERROR(uniform.form.CompareButtonClick(),
+                    "Переход T2: равномерное распределение задержки (g = 0,333) не решается точно");
+}
+
+}  // namespace
+}  // namespace petrilab
