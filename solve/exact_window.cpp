@@ -1,5 +1,6 @@
 #include "solve/exact_window.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -76,6 +77,11 @@ ExactWindow::ExactWindow(ExactForm& form, QWidget* parent) : QWidget(parent, Qt:
   view->setRenderHint(QPainter::Antialiasing);
   splitter->addWidget(table_);
   splitter->addWidget(view);
+  // The chart needs the height to tell its points apart; the table scrolls.
+  view->setMinimumHeight(220);
+  splitter->setStretchFactor(0, 2);
+  splitter->setStretchFactor(1, 3);
+  splitter->setSizes({240, 360});
   layout->addWidget(splitter, 1);
 
   for (const std::string& item : form_.GeneratorChoice.Items) generatorChoice_->addItem(Text(item));
@@ -122,7 +128,7 @@ void ExactWindow::DrawChart() {
   auto* exact = new QScatterSeries;
   exact->setName(QStringLiteral("точная"));
   exact->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-  exact->setMarkerSize(9);
+  exact->setMarkerSize(12);
   auto* mean = new QScatterSeries;
   mean->setName(QStringLiteral("среднее прогонов"));
   mean->setMarkerSize(7);
@@ -140,10 +146,13 @@ void ExactWindow::DrawChart() {
     bars.push_back(bar);
     top = std::max({top, p.exact, p.mean + p.ci95});
   }
-  auto* axisX = new QValueAxis;
+  // Marking k is the category from k - 1/2 to k + 1/2.
+  auto* axisX = new QCategoryAxis;
+  axisX->setStartValue(-0.5);
+  for (std::size_t k = 0; k < form_.Chart.size(); ++k)
+    axisX->append(QStringLiteral("M%1").arg(k), static_cast<double>(k) + 0.5);
+  axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
   axisX->setRange(-0.5, static_cast<double>(form_.Chart.size()) - 0.5);
-  axisX->setTickCount(static_cast<int>(std::min<std::size_t>(form_.Chart.size(), 17)));
-  axisX->setLabelFormat("M%d");
   axisX->setTitleText(QStringLiteral("маркировка"));
   auto* axisY = new QValueAxis;
   axisY->setRange(0, top > 0 ? top * 1.05 : 1);
@@ -154,7 +163,9 @@ void ExactWindow::DrawChart() {
     chart_->addSeries(bar);
     bar->attachAxis(axisX);
     bar->attachAxis(axisY);
-    bar->setColor(Qt::darkGray);
+    QPen pen(Qt::black);
+    pen.setWidth(2);
+    bar->setPen(pen);
     for (QLegendMarker* marker : chart_->legend()->markers(bar)) marker->setVisible(false);
   }
   for (QScatterSeries* series : {exact, mean}) {
