@@ -53,15 +53,15 @@ public:
   void Connect(TreeForm& tree, SimulationForm& simulation, PictureForm& picture);
 
   Window Form{"Задание параметров сети"};
-  Button SpeedButton4{"Утвердить"};
-  Button SpeedButton5{"Закрепить Параметры"};
-  Button SpeedButton1{"Построение дерева"};
-  Button SpeedButton3{"Моделирование", false};
-  Button Button1{"Показать модель"};
-  Label Label8{"Таблица дополнительных значений"};
-  Label Label9{"Начальная маркировка"};
-  Label Label3{"Матрица  DI"};
-  Label Label4{"Матрица DQ"};
+  Button SpeedButton4{"Утвердить"};              // applies the two counts to the grids
+  Button SpeedButton5{"Закрепить Параметры"};    // loads the net from the grids
+  Button SpeedButton1{"Построение дерева"};      // opens the tree window
+  Button SpeedButton3{"Моделирование", false};   // opens the simulation window; shown by SpeedButton1
+  Button Button1{"Показать модель"};             // opens the picture window
+  Label Label8{"Таблица дополнительных значений"};  // above StringGrid2
+  Label Label9{"Начальная маркировка"};             // above StringGrid1
+  Label Label3{"Матрица  DI"};                      // above StringGrid3
+  Label Label4{"Матрица DQ"};                       // above StringGrid4
   // Number of places, then number of transitions.
   Edit LabeledEdit1{"11", true, false, "Количество строк"};
   Edit LabeledEdit2{"11", true, false, "Количество столбцов"};

@@ -23,6 +23,7 @@
 
 #include "app/net_status.h"
 #include "platform/qt/grid_view.h"
+#include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
 namespace petrilab {
@@ -486,29 +487,17 @@ void ParameterWindow::Redo() {
 
 void ParameterWindow::RefreshControls() {
   form_.UpdateCaption();
-  const std::array<std::pair<QPushButton*, const Button*>, 5> buttons = {{{speedButton4_, &form_.SpeedButton4},
-                                                                          {speedButton5_, &form_.SpeedButton5},
-                                                                          {speedButton1_, &form_.SpeedButton1},
-                                                                          {speedButton3_, &form_.SpeedButton3},
-                                                                          {button1_, &form_.Button1}}};
-  for (const auto& [widget, button] : buttons) {
-    widget->setText(QString::fromStdString(button->Caption));
-    widget->setVisible(button->Visible);
-  }
-  const std::array<std::pair<QLabel*, const Label*>, 4> labels = {
-      {{label8_, &form_.Label8}, {label9_, &form_.Label9}, {label3_, &form_.Label3}, {label4_, &form_.Label4}}};
-  for (const auto& [widget, label] : labels) {
-    widget->setText(QString::fromStdString(label->Caption));
-    widget->setVisible(label->Visible);
-  }
-  for (const auto& [labeled, edit] : {std::pair{labeledEdit1_, &form_.LabeledEdit1}, std::pair{labeledEdit2_, &form_.LabeledEdit2}}) {
-    labeled.label->setText(QString::fromStdString(edit->LabelCaption));
-    const QString text = QString::fromStdString(edit->Text);
-    if (labeled.edit->text() != text) labeled.edit->setText(text);
-    labeled.edit->setReadOnly(edit->ReadOnly);
-    labeled.edit->setVisible(edit->Visible);
-    labeled.label->setVisible(edit->Visible);
-  }
+  qt::Apply(*speedButton4_, form_.SpeedButton4);
+  qt::Apply(*speedButton5_, form_.SpeedButton5);
+  qt::Apply(*speedButton1_, form_.SpeedButton1);
+  qt::Apply(*speedButton3_, form_.SpeedButton3);
+  qt::Apply(*button1_, form_.Button1);
+  qt::Apply(*label8_, form_.Label8);
+  qt::Apply(*label9_, form_.Label9);
+  qt::Apply(*label3_, form_.Label3);
+  qt::Apply(*label4_, form_.Label4);
+  qt::Apply(*labeledEdit1_.label, *labeledEdit1_.edit, form_.LabeledEdit1);
+  qt::Apply(*labeledEdit2_.label, *labeledEdit2_.edit, form_.LabeledEdit2);
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) grid->Refresh();
   if (form_.SelectedCell && form_.SelectionRequest != selectionShown_) {
     selectionShown_ = form_.SelectionRequest;
