@@ -3,7 +3,9 @@
 // net that breaks a limit. Its message is the text a window or the command
 // line shows as it stands. Internal invariants use assert instead.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +35,30 @@ inline double StoreDouble(long double value) {
   if (std::isinf(stored)) [[unlikely]]
     ThrowOverflow();
   return stored;
+}
+
+// StoreDouble of the extended sum a + b. Unless the build takes the plain
+// arithmetic only, it is worked out in double arithmetic where that gives
+// the same bits: the rounded sum s and its exact error e (s + e = a + b)
+// decide. Rounding a + b to 64 bits moves it by at most 2^-11 of half a
+// unit of s, so with |e| below half a unit by more than that the extended
+// sum rounds to s too. Near a midpoint between doubles, at a power of two
+// (uneven neighbours), at zero, subnormals and beyond the range, the
+// extended sum is taken.
+inline double StoreSum(double a, double b) {
+#ifndef PETRILAB_PLAIN_ARITHMETIC
+  const double s = a + b;
+  const double bb = s - a;
+  const double e = (a - (s - bb)) + (b - bb);
+  constexpr std::uint64_t kExponent = std::uint64_t{0x7FF} << 52;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
+  const std::uint64_t exponent = bits & kExponent;
+  if ((bits & ~(kExponent | std::uint64_t{1} << 63)) != 0 && exponent != 0 && exponent != kExponent) [[likely]] {
+    const double halfUnit = std::bit_cast<double>(exponent) * 0x1p-53;
+    if (std::fabs(e) < halfUnit * (1 - 0x1p-10)) return s;
+  }
+#endif
+  return StoreDouble(static_cast<long double>(a) + b);
 }
 
 }  // namespace petrilab

@@ -250,7 +250,7 @@ void EventCalendar::SchedulePending(Random& random) {
   for (int i = 1; i <= pendingCount_; ++i) {
     const int t = PendingAt(i);
     const double d = random.RandomDelay(laws_[Slot(t)]);
-    const double time = StoreDouble(static_cast<long double>(CurrentTime) + d);
+    const double time = StoreSum(CurrentTime, d);
     InsertEvent({time, FiringEvent, t}, random);
   }
   pendingCount_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "platform/error.h"
 #include "support/user_error.h"
@@ -73,6 +74,41 @@ TEST(StoreDouble, RoundsToNearestAndFaultsBeyondTheDoubleRange) {
   for (long double beyond : {max + halfUlp, -(max + halfUlp), max * 2}) {
     EXPECT_USER_ERROR(StoreDouble(beyond), "Floating point overflow");
   }
+}
+
+TEST(StoreSum, GivesTheBitsOfTheExtendedSum) {
+  const auto extended = [](double a, double b) { return StoreDouble(static_cast<long double>(a) + b); };
+  // Where the two roundings part: the exact sum lies just below a midpoint
+  // between doubles, so the extended sum rounds onto it and then to even.
+  const double odd = 1 + 0x1p-52;
+  EXPECT_EQ(StoreSum(odd, 0x1p-53 - 0x1p-70), 1 + 0x1p-51);
+  EXPECT_EQ(StoreSum(odd, 0x1p-53 - 0x1p-70), extended(odd, 0x1p-53 - 0x1p-70));
+  EXPECT_NE(odd + (0x1p-53 - 0x1p-70), 1 + 0x1p-51);  // the double sum differs there
+  // Exact ties, powers of two, zero, subnormals, the range's end.
+  const double cases[][2] = {{1, 0x1p-53},   {1, -0x1p-54}, {0x1p60, 1},   {0, 0},     {-0.0, 0},
+                             {0x1p-1074, 0}, {5e-324, 5e-324}, {1e308, 7e307}, {2, -1e-300}};
+  for (const auto& c : cases) {
+    try {
+      EXPECT_EQ(StoreSum(c[0], c[1]), extended(c[0], c[1])) << c[0] << " " << c[1];
+    } catch (const UserError&) {
+      EXPECT_THROW(extended(c[0], c[1]), UserError);
+    }
+  }
+  // Times and delays as a run adds them, and sums just off midpoints.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  long mismatches = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    const double a = std::ldexp(unit(random), static_cast<int>(random() % 40) - 10);
+    double b = std::ldexp(unit(random), static_cast<int>(random() % 60) - 50);
+    if (i % 2 == 1) {
+      // b close to half a unit of a, a little above or below.
+      const double half = std::ldexp(1.0, std::ilogb(a) - 53);
+      b = half + std::ldexp(static_cast<double>(static_cast<int>(random() % 64) - 32), std::ilogb(a) - 70);
+    }
+    if (StoreSum(a, b) != extended(a, b)) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
