@@ -132,15 +132,19 @@ double Generators::RandomDelay(double lambda, double g, int transition) {
 }
 
 double Generators::RandomDelay(const DelayLaw& law) {
-  return delay_draws::DrawFrom(delay_draws::ClassicDraws{*this}, law);
+  delay_draws::ClassicDraws stream{*this};
+  return delay_draws::DrawFrom(stream, law);
 }
+
+double Pcg64Generators::RandomUniform() { return delay_draws::Pcg64Draws{*this}.Next(); }
 
 double Pcg64Generators::RandomDelay(double lambda, double g, int transition) {
   return RandomDelay(PlanDelay(lambda, g, transition));
 }
 
 double Pcg64Generators::RandomDelay(const DelayLaw& law) {
-  return delay_draws::DrawFrom(delay_draws::Pcg64Draws{*this}, law);
+  delay_draws::Pcg64Draws stream{*this};
+  return delay_draws::DrawFrom(stream, law);
 }
 
 }  // namespace petrilab

@@ -16,6 +16,10 @@
 
 namespace petrilab {
 
+namespace delay_draws {
+struct Pcg64Draws;
+}
+
 // A constant factor of a delay law, worked out once per run in extended
 // precision (so every draw takes the same bits), and the same value as two
 // doubles that add up to it exactly.
@@ -121,19 +125,16 @@ public:
   std::uint64_t SeedValue() const { return seed_; }
   std::uint64_t StreamValue() const { return stream_; }
 
-  double RandomUniform() {
-    for (;;) {
-      const std::uint64_t k = engine_() >> 11;
-      if (k != 0) [[likely]]
-        return static_cast<double>(k) * 0x1p-53;
-    }
-  }
+  double RandomUniform();
   // The laws of Generators, drawn from this stream.
   double RandomDelay(double lambda, double g, int transition);
   double RandomDelay(const DelayLaw& law);
 
 private:
+  // The draws (sim/internal/delay_draws.h) work one value ahead.
+  friend struct delay_draws::Pcg64Draws;
   pcg64 engine_;
+  double next_ = 0, nextLog_ = 0;  // the value RandomUniform returns next, and its logarithm
   std::uint64_t seed_ = 0, stream_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "sim/generators.h"
+#include "sim/internal/delay_draws.h"
 #include "sim/internal/uniform_stream.h"
 
 namespace petrilab {
@@ -23,6 +24,7 @@ double ClockSeed() { return SeedFromInteger(ClockSeedInteger()); }
 
 void Pcg64Generators::Seed(std::uint64_t seed, std::uint64_t stream) {
   engine_ = pcg64(seed, stream);
+  delay_draws::Pcg64Draws::Advance(*this);
   seed_ = seed;
   stream_ = stream;
 }

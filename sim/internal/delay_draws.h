@@ -19,20 +19,24 @@
 
 namespace petrilab::delay_draws {
 
-// A stream as the draws take it: Next() the next value, Take(n, draw) n
-// values in stream order, each handed to draw; and the arithmetic of the
-// logarithms, LogTimes(u, c) = ln(u) c and PlusLog(s, u) = s + ln(u), each
-// stored as a double (an overflow is the platform's fault).
+// A stream as the draws take it: Next() the next value; NextForLog() the
+// next value as a logarithm will take it (IsZero tells ln 0 apart);
+// Take(n, draw) n values in stream order, each handed to draw as
+// NextForLog gives it; and the arithmetic of the logarithms,
+// LogTimes(v, c) = ln(v) c and PlusLog(s, v) = s + ln(v), each stored as a
+// double (an overflow is the platform's fault).
 //
 // The classic stream carries them in extended precision, as its results
 // have always been computed.
 struct ClassicDraws {
   Generators& g;
   double Next() { return UniformStream::Next(g); }
+  double NextForLog() { return Next(); }
   template <class Draw>
   void Take(int n, Draw&& draw) {
     UniformStream::Take(g, n, draw);
   }
+  static bool IsZero(double u) { return u == 0; }
   static double LogTimes(double u, const DelayScale& c) { return petrilab::LogTimes(u, c); }
   static double PlusLog(double s, double u) { return petrilab::PlusLog(s, u); }
 };
@@ -65,15 +69,52 @@ inline double DoubleLog(double u) {
 // PCG64 has no earlier results to repeat bit for bit: the same formulas,
 // with the logarithms in double precision (DoubleLog, several times cheaper
 // than the extended one).
+//
+// The stream works one value ahead: the next value and its logarithm are
+// ready before a draw asks for them, so a draw need not wait for the
+// generator's step or the logarithm; those of the value after it are
+// worked out while the draw goes on.
 struct Pcg64Draws {
+  struct LoggedValue {
+    double u, log;
+  };
+
   Pcg64Generators& g;
-  double Next() { return g.RandomUniform(); }
+  LoggedValue NextForLog() {
+    const LoggedValue v{g.next_, g.nextLog_};
+    Advance(g);
+    return v;
+  }
+  double Next() { return NextForLog().u; }
+  // The look-ahead in registers for the n values.
   template <class Draw>
   void Take(int n, Draw&& draw) {
-    for (int i = 0; i < n; ++i) draw(g.RandomUniform());
+    double next = g.next_, nextLog = g.nextLog_;
+    for (int i = 0; i < n; ++i) {
+      const LoggedValue v{next, nextLog};
+      next = Step(g);
+      nextLog = DoubleLog(next);
+      draw(v);
+    }
+    g.next_ = next;
+    g.nextLog_ = nextLog;
   }
-  static double LogTimes(double u, const DelayScale& c) { return Checked(DoubleLog(u) * c.high); }
-  static double PlusLog(double s, double u) { return s + DoubleLog(u); }
+  static bool IsZero(const LoggedValue& v) { return v.u == 0; }
+  static double LogTimes(const LoggedValue& v, const DelayScale& c) { return Checked(v.log * c.high); }
+  static double PlusLog(double s, const LoggedValue& v) { return s + v.log; }
+
+  // The top 53 bits of outputs, skipping 0, times 2^-53.
+  static double Step(Pcg64Generators& g) {
+    for (;;) {
+      const std::uint64_t k = g.engine_() >> 11;
+      if (k != 0) [[likely]]
+        return static_cast<double>(k) * 0x1p-53;
+    }
+  }
+  static void Advance(Pcg64Generators& g) {
+    g.next_ = Step(g);
+    g.nextLog_ = DoubleLog(g.next_);
+  }
   static double Checked(double x) {
     if (std::isinf(x)) [[unlikely]]
       ThrowOverflow();
@@ -90,11 +131,11 @@ template <class Stream>
 [[gnu::flatten]] inline double DrawErlang(Stream& stream, const ErlangLaw& law) {
   double s = 0;
   bool zero = false;
-  stream.Take(law.order, [&](double u) {
-    if (u == 0)
+  stream.Take(law.order, [&](const auto& v) {
+    if (stream.IsZero(v))
       zero = true;
     else if (!zero)
-      s = stream.PlusLog(s, u);
+      s = stream.PlusLog(s, v);
   });
   if (zero) ThrowDivisionByZero();
   return StoreDouble(law.scale.value * s);
@@ -102,9 +143,9 @@ template <class Stream>
 
 template <class Stream>
 double Draw(Stream& stream, const ExponentialLaw& law) {
-  const double u = stream.Next();
-  if (u == 0) ThrowDivisionByZero();  // ln 0
-  return stream.LogTimes(u, law.scale);
+  const auto v = stream.NextForLog();
+  if (stream.IsZero(v)) ThrowDivisionByZero();  // ln 0
+  return stream.LogTimes(v, law.scale);
 }
 
 template <class Stream>
@@ -120,11 +161,11 @@ double Draw(Stream& stream, const UniformAfterErlangLaw& law) {
 
 template <class Stream>
 double Draw(Stream& stream, const HyperExponentialLaw& law) {
-  const double u1 = stream.Next();
+  const auto v1 = stream.NextForLog();
   const double u2 = stream.Next();
   const std::optional<DelayScale>& branch = u2 < law.p ? law.slow : law.fast;
-  if (!branch || u1 == 0) ThrowDivisionByZero();
-  return stream.LogTimes(u1, *branch);
+  if (!branch || stream.IsZero(v1)) ThrowDivisionByZero();
+  return stream.LogTimes(v1, *branch);
 }
 
 // A fault with a cause and a transition names the cell of «Лямда» or «g».
@@ -141,7 +182,7 @@ double Draw(Stream& stream, const DelayFault& fault) {
 }
 
 template <class Stream>
-double DrawFrom(Stream stream, const DelayLaw& law) {
+double DrawFrom(Stream& stream, const DelayLaw& law) {
   return std::visit([&stream](const auto& planned) { return Draw(stream, planned); }, law);
 }
 
