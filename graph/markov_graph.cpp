@@ -52,6 +52,8 @@ constexpr double LabelPadding = 2;
 // How far apart the middles of a pair's two arrows must stand to be told
 // apart.
 constexpr double MinPairGap = 10;
+// How far either arrow of a pair routed as one edge runs beside that edge.
+constexpr double PairOffset = 8;
 
 std::string MarkingLabel(int k) { return "M" + IntToStr(k); }
 
@@ -262,26 +264,85 @@ bool Readable(const MarkovGraph& graph) {
   return true;
 }
 
+// The path moved sideways by d (to the left of its direction of travel),
+// its two ends put back on the borders of the circles they leave and
+// reach.
+BezierPath Beside(const BezierPath& path, double d, const Circle& from, const Circle& to) {
+  const Point a = path.front(), b = path.back();
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  if (length == 0) return path;
+  const Point shift{(b.y - a.y) / length * d, -(b.x - a.x) / length * d};
+  BezierPath moved;
+  for (const Point& p : path) moved.push_back({p.x + shift.x, p.y + shift.y});
+  const auto onBorder = [](Point p, const Circle& c) {
+    const Point centre = Centre(c);
+    const double r = std::hypot(p.x - centre.x, p.y - centre.y);
+    return r == 0 ? p : Point{centre.x + (p.x - centre.x) / r * c.r, centre.y + (p.y - centre.y) / r * c.r};
+  };
+  moved.front() = onBorder(moved.front(), from);
+  moved.back() = onBorder(moved.back(), to);
+  return moved;
+}
+
+BezierPath Reversed(BezierPath path) {
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
 void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, const char* engine, MarkovGraph& graph) {
   const int n = run.lastMarkingIndex + 1;
   graph.circles.clear();
   graph.arrows = ArrowsOf(run);
   std::vector<graphviz::Node> nodes(static_cast<std::size_t>(n),
                                     graphviz::Node{2 * RingCircleRadius, 2 * RingCircleRadius, false});
-  std::vector<graphviz::Edge> edges;
-  for (const Arrow& a : graph.arrows)
-    edges.push_back({a.from, a.to, a.label, metrics.width(a.label) + 2 * LabelPadding,
-                     metrics.height + 2 * LabelPadding});
   // neato spreads the markings in the plane, so a big graph stays about as
   // wide as it is high; dot ranks them, which suits dense graphs better.
   const bool spread = std::strcmp(engine, "neato") == 0;
+  // Graphviz 2.43's neato corrupts the heap when it routes two edges between
+  // one pair of nodes: it routes one edge a pair, and the two arrows of the
+  // pair are drawn along it, one on either side.
+  std::vector<int> routedBy(graph.arrows.size(), -1);
+  std::vector<bool> reverse(graph.arrows.size(), false);
+  std::vector<graphviz::Edge> edges;
+  for (std::size_t k = 0; k < graph.arrows.size(); ++k) {
+    const Arrow& a = graph.arrows[k];
+    if (spread && a.from > a.to && Count(run, a.to, a.from) > 0) {
+      reverse[k] = true;
+      continue;
+    }
+    routedBy[k] = static_cast<int>(edges.size());
+    edges.push_back({a.from, a.to, a.label, metrics.width(a.label) + 2 * LabelPadding,
+                     metrics.height + 2 * LabelPadding});
+  }
   const graphviz::Layout layout =
       spread ? graphviz::Run(nodes, edges, engine, {{"overlap", "false"}, {"sep", "+14"}, {"splines", "true"}})
              : graphviz::Run(nodes, edges, engine, {{"nodesep", "0.45"}, {"ranksep", "0.55"}, {"splines", "true"}});
   for (int k = 0; k < n; ++k)
     graph.circles.push_back(MakeCircle(k, layout.nodes[static_cast<std::size_t>(k)], RingCircleRadius, metrics));
-  for (std::size_t e = 0; e < graph.arrows.size(); ++e) graph.arrows[e].path = layout.edges[e];
-  PlaceLabels(graph, metrics, layout.labels);
+
+  std::vector<std::optional<Point>> labels(graph.arrows.size());
+  std::vector<int> arrowOfEdge(edges.size());
+  for (std::size_t k = 0; k < graph.arrows.size(); ++k)
+    if (routedBy[k] >= 0) arrowOfEdge[static_cast<std::size_t>(routedBy[k])] = static_cast<int>(k);
+  for (std::size_t k = 0; k < graph.arrows.size(); ++k) {
+    Arrow& a = graph.arrows[k];
+    const Circle& from = graph.circles[static_cast<std::size_t>(a.from)];
+    const Circle& to = graph.circles[static_cast<std::size_t>(a.to)];
+    if (!reverse[k]) {
+      const auto e = static_cast<std::size_t>(routedBy[k]);
+      const bool paired = spread && a.from != a.to && Count(run, a.to, a.from) > 0;
+      a.path = paired ? Beside(layout.edges[e], PairOffset, from, to) : layout.edges[e];
+      if (!paired) labels[k] = layout.labels[e];
+      continue;
+    }
+    // The pair's edge was routed from a.to to a.from.
+    std::size_t e = 0;
+    while (graph.arrows[static_cast<std::size_t>(arrowOfEdge[e])].from != a.to ||
+           graph.arrows[static_cast<std::size_t>(arrowOfEdge[e])].to != a.from)
+      ++e;
+    a.path = Reversed(Beside(layout.edges[e], -PairOffset, to, from));
+  }
+  PlaceLabels(graph, metrics, labels);
 }
 
 // Moves everything so that the drawing starts at (Margin, Margin) when
