@@ -22,9 +22,9 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 QRectF Rect(const Box& b) { return {b.left, b.top, b.width, b.height}; }
 QPointF At(Point p) { return {p.x, p.y}; }
 
-const QColor kBackground{Qt::white};
+const QColor Background{Qt::white};
 // Enabled transitions: a green halo round the bar.
-const QColor kEnabled{0x1f, 0xa0, 0x3c};
+const QColor EnabledColour{0x1f, 0xa0, 0x3c};
 constexpr double HeadLength = 9;
 constexpr double HeadHalfWidth = 3.5;
 constexpr double FitMargin = 6;
@@ -165,10 +165,10 @@ void NetCanvas::PaintDrawing(QPainter& painter) const {
     painter.setBrush(Qt::black);
     DrawHead(painter, a.path.back(), TangentOnPath(a.path, 1));
   }
-  painter.setBrush(kBackground);
+  painter.setBrush(Background);
   for (const PlaceShape& p : picture.places) painter.drawEllipse(QPointF(p.x, p.y), p.r, p.r);
   for (const TransitionShape& t : picture.transitions) {
-    painter.setBrush(t.instant ? QBrush(Qt::black) : QBrush(kBackground));
+    painter.setBrush(t.instant ? QBrush(Qt::black) : QBrush(Background));
     painter.drawRect(Rect(t.bar));
   }
   painter.setPen(Qt::black);
@@ -178,7 +178,7 @@ void NetCanvas::PaintDrawing(QPainter& painter) const {
     painter.drawText(Rect(t.nameBox), Qt::AlignCenter | Qt::TextDontClip, Text(t.name));
   for (const ArcShape& a : picture.arcs) {
     if (a.weight.empty()) continue;
-    painter.fillRect(Rect(a.weightBox), kBackground);
+    painter.fillRect(Rect(a.weightBox), Background);
     painter.drawText(Rect(a.weightBox), Qt::AlignCenter | Qt::TextDontClip, Text(a.weight));
   }
 }
@@ -188,8 +188,8 @@ void NetCanvas::PaintGame(QPainter& painter) const {
   const NetModel& net = game.Net();
   for (int t = 1; t <= net.TransitionCount; ++t) {
     if (!game.Enabled(t)) continue;
-    painter.setPen(QPen(kEnabled, 3));
-    painter.setBrush(QColor(kEnabled.red(), kEnabled.green(), kEnabled.blue(), 70));
+    painter.setPen(QPen(EnabledColour, 3));
+    painter.setBrush(QColor(EnabledColour.red(), EnabledColour.green(), EnabledColour.blue(), 70));
     painter.drawRect(TransitionRect(t).adjusted(-3, -3, 3, 3));
   }
   for (int p = 1; p <= net.PlaceCount; ++p) {
@@ -198,7 +198,7 @@ void NetCanvas::PaintGame(QPainter& painter) const {
     // The sample picture has the initial tokens drawn in: cover them.
     if (form_.ShowsSample()) {
       painter.setPen(Qt::NoPen);
-      painter.setBrush(kBackground);
+      painter.setBrush(Background);
       painter.drawEllipse(r.center(), r.width() / 2 - 1.5, r.height() / 2 - 1.5);
     }
     DrawTokens(painter, r.center(), r.width() / 2, game.Current()[p]);
@@ -207,7 +207,7 @@ void NetCanvas::PaintGame(QPainter& painter) const {
 
 void NetCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kBackground);
+  painter.fillRect(rect(), Background);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(Offset());
   painter.scale(Scale(), Scale());
@@ -243,7 +243,7 @@ PictureWindow::PictureWindow(PictureForm& form, QWidget* parent) : QWidget(paren
   form_.SetMetrics(MetricsOf(canvas_->font()));
 
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kBackground);
+  palette.setColor(QPalette::Window, Background);
   setPalette(palette);
   setAutoFillBackground(true);
 

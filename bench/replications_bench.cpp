@@ -14,7 +14,7 @@
 namespace petrilab {
 namespace {
 
-constexpr std::int64_t kReplications = 60;
+constexpr std::int64_t ReplicationCount = 60;
 
 void BM_SampleReplications(benchmark::State& state) {
   Study study(0);
@@ -22,12 +22,12 @@ void BM_SampleReplications(benchmark::State& state) {
   study.BuildTree();
   ReplicationSettings settings;
   settings.run = {"20000", "0,003", 0, state.range(1) == 0 ? GeneratorKind::Classic : GeneratorKind::Pcg64};
-  settings.replications = kReplications;
+  settings.replications = ReplicationCount;
   settings.jobs = static_cast<int>(state.range(0));
   settings.seed = 1;
   for (auto _ : state) benchmark::DoNotOptimize(RunReplications(study, study.SheetTable(), settings));
   state.counters["replications/s"] =
-      benchmark::Counter(static_cast<double>(kReplications), benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(static_cast<double>(ReplicationCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_SampleReplications)

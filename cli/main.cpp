@@ -61,9 +61,9 @@ constexpr int ExitInterrupted = 130;
 
 enum class Format { Text, Csv, Json, Dot };
 
-const std::map<std::string, Format> kFormats = {{"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
+const std::map<std::string, Format> Formats = {{"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
 // The tree alone can also be drawn: a Graphviz digraph.
-const std::map<std::string, Format> kTreeFormats = {
+const std::map<std::string, Format> TreeFormats = {
     {"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}, {"dot", Format::Dot}};
 
 // The names of a command's formats, "{text,csv,json}", for its messages.
@@ -235,7 +235,7 @@ class ProgressLine {
 };
 
 void AddNetAndFormat(CLI::App* command, std::string& net, Format& format,
-                     const std::map<std::string, Format>& formats = kFormats) {
+                     const std::map<std::string, Format>& formats = Formats) {
   command->add_option("--net", net, "net file (JSON, or PNML named *.pnml); without it the built-in sample net")
       ->check(CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE"));
   const std::string names = FormatNames(formats);
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
   Format format = Format::Text;
 
   CLI::App* tree = app.add_subcommand("tree", "print the coverability tree table");
-  AddNetAndFormat(tree, net, format, kTreeFormats);
+  AddNetAndFormat(tree, net, format, TreeFormats);
 
   SimulateSettings settings;
   std::string seed;
@@ -363,7 +363,7 @@ int main(int argc, char** argv) {
         };
       const CommandOutput out = ReplicateCommand(sheet, r);
       if (shown) std::cerr << "\r\033[K" << std::flush;
-      if (watch.Interrupted() && out.error && *out.error == kRunStoppedMessage) {
+      if (watch.Interrupted() && out.error && *out.error == RunStoppedMessage) {
         std::cerr << *out.error << '\n';
         return ExitInterrupted;
       }
@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
     };
     const CommandOutput out = SimulateCommand(sheet, settings);
     line.reset();
-    if (watch.Interrupted() && out.error && *out.error == kRunStoppedMessage) {
+    if (watch.Interrupted() && out.error && *out.error == RunStoppedMessage) {
       std::cerr << *out.error << '\n';
       return ExitInterrupted;
     }

@@ -34,14 +34,14 @@ ordered_json JsonSquare(const std::vector<std::vector<Estimate>>& values) {
 }
 
 // The three parts of an estimate, in the order every table gives them.
-constexpr std::array<const char*, 3> kParts = {"среднее", "ско", "±95 %"};
+constexpr std::array<const char*, 3> Parts = {"среднее", "ско", "±95 %"};
 double Part(const Estimate& e, std::size_t part) { return part == 0 ? e.mean : part == 1 ? e.sd : e.ci95; }
 
 std::string Heading(std::size_t k) { return "M" + std::to_string(k); }
 
 // A square table of markings, once for each part of the estimates.
 void SquareTables(Report& report, const std::string& title, const std::vector<std::vector<Estimate>>& values) {
-  for (std::size_t part = 0; part < kParts.size(); ++part) {
+  for (std::size_t part = 0; part < Parts.size(); ++part) {
     Rows rows(1, {""});
     for (std::size_t j = 0; j < values.size(); ++j) rows[0].push_back(Heading(j));
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -49,7 +49,7 @@ void SquareTables(Report& report, const std::string& title, const std::vector<st
       for (const Estimate& e : values[i]) row.push_back(FloatToStr(Part(e, part)));
       rows.push_back(std::move(row));
     }
-    report.push_back(TableSection(title + ": " + kParts[part], std::move(rows)));
+    report.push_back(TableSection(title + ": " + Parts[part], std::move(rows)));
   }
 }
 
@@ -107,22 +107,22 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
                                      true));
 
     Rows stats{{"№", "Маркировка"}};
-    constexpr std::array<const char*, 4> kStatistics = {"Частота", "Суммарное время пребывания",
+    constexpr std::array<const char*, 4> StatisticNames = {"Частота", "Суммарное время пребывания",
                                                         "Суммарное время возвращения", "Вероятность пребывания"};
-    for (const char* name : kStatistics)
-      for (const char* part : kParts) stats[0].push_back(std::string(name) + ": " + part);
+    for (const char* name : StatisticNames)
+      for (const char* part : Parts) stats[0].push_back(std::string(name) + ": " + part);
     for (std::size_t k = 0; k < n; ++k) {
       std::vector<std::string> row{Heading(k), texts[k]};
       for (const Estimate& e : s.statistics[k])
-        for (std::size_t part = 0; part < kParts.size(); ++part) row.push_back(FloatToStr(Part(e, part)));
+        for (std::size_t part = 0; part < Parts.size(); ++part) row.push_back(FloatToStr(Part(e, part)));
       stats.push_back(std::move(row));
     }
     SquareTables(out.report, "Частоты", s.transitionCounts);
     out.report.push_back(TableSection("Статистика моделирования по вершинам", std::move(stats)));
     Rows stepRows(1, {""});
     for (std::size_t k = 0; k < n; ++k) stepRows[0].push_back(std::to_string(k));
-    for (std::size_t part = 0; part < kParts.size(); ++part) {
-      std::vector<std::string> row{kParts[part]};
+    for (std::size_t part = 0; part < Parts.size(); ++part) {
+      std::vector<std::string> row{Parts[part]};
       for (const Estimate& e : s.steps) row.push_back(FloatToStr(Part(e, part)));
       stepRows.push_back(std::move(row));
     }

@@ -21,11 +21,11 @@ using Rows = std::vector<std::vector<std::string>>;
 // The solve is as accurate as its linear systems, well short of the 17
 // digits of a double; every value is given to this many significant digits,
 // so that the last ones do not change with the build.
-constexpr int kDigits = 12;
+constexpr int Digits = 12;
 
 double Rounded(double x) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.*g", kDigits, x);
+  std::snprintf(buffer, sizeof buffer, "%.*g", Digits, x);
   return std::strtod(buffer, nullptr);
 }
 

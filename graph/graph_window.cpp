@@ -33,7 +33,7 @@ QRectF Rect(const Box& b) { return {b.left, b.top, b.width, b.height}; }
 QPointF At(Point p) { return {p.x, p.y}; }
 
 // The window's background: the classic caption-text colour, white.
-const QColor kBackground{Qt::white};
+const QColor Background{Qt::white};
 constexpr double HeadLength = 9;
 constexpr double HeadHalfWidth = 3.5;
 // Fitting never enlarges a small graph beyond this, and zoom stays within
@@ -81,12 +81,12 @@ void PaintMarkovGraph(QPainter& painter, const MarkovGraph& graph) {
     DrawHead(painter, a.path.back(), TangentOnPath(a.path, 1));
   }
   // The circles, filled, over the inner ends of the lines.
-  painter.setBrush(kBackground);
+  painter.setBrush(Background);
   for (const Circle& c : graph.circles) painter.drawEllipse(QPointF(c.x, c.y), c.r, c.r);
   for (const Circle& c : graph.circles)
     painter.drawText(Rect(c.labelBox), Qt::AlignCenter | Qt::TextDontClip, Text(c.label));
   for (const Arrow& a : graph.arrows) {
-    painter.fillRect(Rect(a.labelBox), kBackground);
+    painter.fillRect(Rect(a.labelBox), Background);
     painter.drawText(Rect(a.labelBox), Qt::AlignCenter | Qt::TextDontClip, Text(a.label));
   }
 }
@@ -95,7 +95,7 @@ GraphCanvas::GraphCanvas(const MarkovGraph& graph, QWidget* parent) : QWidget(pa
   setObjectName("Graph");
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kBackground);
+  palette.setColor(QPalette::Window, Background);
   setPalette(palette);
   setMouseTracking(true);
   setMinimumSize(200, 150);
@@ -213,7 +213,7 @@ GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt:
   form_.Metrics = MetricsOf(canvas_->font());
 
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, kBackground);
+  palette.setColor(QPalette::Window, Background);
   setPalette(palette);
   setAutoFillBackground(true);
 
@@ -261,14 +261,14 @@ QString GraphWindow::ExportTo(const QString& path) {
     QPainter painter;
     if (!painter.begin(&svg)) return QStringLiteral("Не удалось записать %1").arg(path);
     painter.setFont(canvas_->font());
-    painter.fillRect(QRectF(0, 0, graph.width, graph.height), kBackground);
+    painter.fillRect(QRectF(0, 0, graph.width, graph.height), Background);
     PaintMarkovGraph(painter, graph);
     painter.end();
     return {};
   }
   if (suffix == "png") {
     QImage image(canvas_->size() * 2, QImage::Format_ARGB32);
-    image.fill(kBackground);
+    image.fill(Background);
     QPainter painter(&image);
     painter.setFont(canvas_->font());
     painter.scale(2, 2);

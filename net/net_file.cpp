@@ -20,14 +20,14 @@ namespace {
 
 using nlohmann::json;
 
-const std::array<const char*, 5> kShapeKeys = {"places", "transitions", "initial_marking", "DI", "DQ"};
+const std::array<const char*, 5> ShapeKeys = {"places", "transitions", "initial_marking", "DI", "DQ"};
 
 [[noreturn]] void Fail(const std::string& where, const std::string& problem) {
   throw UserError(where + ": " + problem);
 }
 
 // At most this many bytes of a value are echoed into a message.
-constexpr std::size_t kShownLength = 40;
+constexpr std::size_t ShownLength = 40;
 
 // value as compact JSON, stopping once limit bytes are written: a huge or
 // deeply nested value is never serialised whole.
@@ -60,10 +60,10 @@ void AppendShown(const json& value, std::string& out, std::size_t limit) {
   }
 }
 
-// Cut to kShownLength bytes at a character boundary, with an ellipsis.
+// Cut to ShownLength bytes at a character boundary, with an ellipsis.
 std::string Shortened(std::string text) {
-  if (text.size() <= kShownLength) return text;
-  std::size_t cut = kShownLength - 3;
+  if (text.size() <= ShownLength) return text;
+  std::size_t cut = ShownLength - 3;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   text.resize(cut);
   return text + "...";
@@ -71,7 +71,7 @@ std::string Shortened(std::string text) {
 
 std::string Shown(const json& value) {
   std::string out;
-  AppendShown(value, out, kShownLength);
+  AppendShown(value, out, ShownLength);
   return Shortened(std::move(out));
 }
 
@@ -310,13 +310,13 @@ NetSheet ParseNetFile(std::string_view text) {
     throw UserError(message);
   }
   if (!root.is_object()) throw UserError("expected a JSON object at the top, got " + Shown(root));
-  for (const char* key : kShapeKeys)
+  for (const char* key : ShapeKeys)
     if (!root.contains(key)) throw UserError(std::string("missing key \"") + key + "\"");
   for (const char* key : NetFileRowKeys)
     if (!root.contains(key)) throw UserError(std::string("missing key \"") + key + "\"");
   for (const auto& [key, value] : root.items()) {
     bool known = key == "format" || key == "version" || key == "place_names" || key == "transition_names";
-    for (const char* k : kShapeKeys) known = known || key == k;
+    for (const char* k : ShapeKeys) known = known || key == k;
     for (const char* k : NetFileRowKeys) known = known || key == k;
     if (!known) throw UserError("unknown key \"" + key + "\"");
   }

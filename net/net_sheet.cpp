@@ -22,17 +22,17 @@ NetSheet SampleNetSheet() {
     int t, p;
     const char* weight;
   };
-  static constexpr Arc kInputs[] = {{1, 1, "2"}, {2, 2, "1"}, {2, 4, "1"}, {3, 3, "1"},  {4, 3, "1"},
+  static constexpr Arc Inputs[] = {{1, 1, "2"}, {2, 2, "1"}, {2, 4, "1"}, {3, 3, "1"},  {4, 3, "1"},
                                     {5, 5, "1"}, {6, 6, "1"}, {6, 8, "1"}, {7, 7, "1"},  {8, 7, "1"},
                                     {9, 7, "1"}, {10, 9, "1"}, {10, 11, "1"}, {11, 10, "1"}};
-  static constexpr Arc kOutputs[] = {{1, 2, "2"}, {2, 3, "1"}, {3, 2, "1"},  {3, 4, "1"},  {4, 4, "1"},
+  static constexpr Arc Outputs[] = {{1, 2, "2"}, {2, 3, "1"}, {3, 2, "1"},  {3, 4, "1"},  {4, 4, "1"},
                                      {4, 5, "1"}, {5, 6, "1"}, {6, 7, "1"},  {7, 1, "1"},  {7, 8, "1"},
                                      {8, 8, "1"}, {8, 9, "1"}, {9, 6, "1"},  {9, 8, "1"},  {10, 10, "1"},
                                      {11, 6, "1"}, {11, 11, "1"}};
   s.di.assign(11, std::vector<std::string>(11, "0"));
   s.dq.assign(11, std::vector<std::string>(11, "0"));
-  for (const Arc& a : kInputs) s.di[static_cast<std::size_t>(a.t - 1)][static_cast<std::size_t>(a.p - 1)] = a.weight;
-  for (const Arc& a : kOutputs) s.dq[static_cast<std::size_t>(a.t - 1)][static_cast<std::size_t>(a.p - 1)] = a.weight;
+  for (const Arc& a : Inputs) s.di[static_cast<std::size_t>(a.t - 1)][static_cast<std::size_t>(a.p - 1)] = a.weight;
+  for (const Arc& a : Outputs) s.dq[static_cast<std::size_t>(a.t - 1)][static_cast<std::size_t>(a.p - 1)] = a.weight;
   return s;
 }
 

@@ -2,8 +2,8 @@
 
 namespace petrilab {
 
-void ThrowDivisionByZero() { throw UserError(kDivisionByZeroMessage); }
-void ThrowInvalidOperation() { throw UserError(kInvalidOperationMessage); }
-void ThrowOverflow() { throw UserError(kOverflowMessage); }
+void ThrowDivisionByZero() { throw UserError(DivisionByZeroMessage); }
+void ThrowInvalidOperation() { throw UserError(InvalidOperationMessage); }
+void ThrowOverflow() { throw UserError(OverflowMessage); }
 
 }  // namespace petrilab

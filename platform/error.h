@@ -23,9 +23,9 @@ public:
 [[noreturn]] void ThrowInvalidOperation();
 [[noreturn, gnu::cold]] void ThrowOverflow();
 
-inline constexpr const char* kDivisionByZeroMessage = "Floating point division by zero";
-inline constexpr const char* kInvalidOperationMessage = "Invalid floating point operation";
-inline constexpr const char* kOverflowMessage = "Floating point overflow";
+inline constexpr const char* DivisionByZeroMessage = "Floating point division by zero";
+inline constexpr const char* InvalidOperationMessage = "Invalid floating point operation";
+inline constexpr const char* OverflowMessage = "Floating point overflow";
 
 // An extended result rounded to nearest to the double it is stored as. A
 // result that rounds beyond the double range is the platform's overflow
@@ -50,10 +50,10 @@ inline double StoreSum(double a, double b) {
   const double s = a + b;
   const double bb = s - a;
   const double e = (a - (s - bb)) + (b - bb);
-  constexpr std::uint64_t kExponent = std::uint64_t{0x7FF} << 52;
+  constexpr std::uint64_t Exponent = std::uint64_t{0x7FF} << 52;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
-  const std::uint64_t exponent = bits & kExponent;
-  if ((bits & ~(kExponent | std::uint64_t{1} << 63)) != 0 && exponent != 0 && exponent != kExponent) [[likely]] {
+  const std::uint64_t exponent = bits & Exponent;
+  if ((bits & ~(Exponent | std::uint64_t{1} << 63)) != 0 && exponent != 0 && exponent != Exponent) [[likely]] {
     const double halfUnit = std::bit_cast<double>(exponent) * 0x1p-53;
     if (std::fabs(e) < halfUnit * (1 - 0x1p-10)) return s;
   }

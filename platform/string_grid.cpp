@@ -5,7 +5,7 @@
 namespace petrilab {
 
 namespace {
-const std::string kEmpty;
+const std::string EmptyText;
 }
 
 StringGrid::StringGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
@@ -25,9 +25,9 @@ void StringGrid::SetRowCount(int count) {
 
 const std::string& StringGrid::Cell(int col, int row) const {
   assert(col >= 0 && row >= 0);
-  if (static_cast<std::size_t>(col) >= cells_.size()) return kEmpty;
+  if (static_cast<std::size_t>(col) >= cells_.size()) return EmptyText;
   const auto& column = cells_[static_cast<std::size_t>(col)];
-  if (static_cast<std::size_t>(row) >= column.size()) return kEmpty;
+  if (static_cast<std::size_t>(row) >= column.size()) return EmptyText;
   return column[static_cast<std::size_t>(row)];
 }
 

@@ -72,7 +72,7 @@ void EventCalendar::Scheduled(int t) {
 template <class Random>
 void EventCalendar::InsertEvent(const CalendarEvent& e, Random& random) {
   assert(calendarCount_ < CalendarCapacity);
-  if (head_ + calendarCount_ == kSlots) {
+  if (head_ + calendarCount_ == SlotCount) {
     for (int i = 0; i < calendarCount_; ++i) {
       times_[static_cast<std::size_t>(i)] = times_[static_cast<std::size_t>(head_ + i)];
       tags_[static_cast<std::size_t>(i)] = tags_[static_cast<std::size_t>(head_ + i)];

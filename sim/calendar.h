@@ -140,9 +140,9 @@ private:
     std::int32_t Kind = 0;
     std::int32_t Transition = 0;
   };
-  static constexpr int kSlots = 4 * CalendarCapacity;
-  std::array<double, kSlots> times_{};
-  std::array<EventTag, kSlots> tags_{};
+  static constexpr int SlotCount = 4 * CalendarCapacity;
+  std::array<double, SlotCount> times_{};
+  std::array<EventTag, SlotCount> tags_{};
   int head_ = 0;
   int calendarCount_ = 0;
   // Transition numbers; their records are the table's.

@@ -38,7 +38,7 @@ DoubleLogTable MakeDoubleLogTable() {
 
 }  // namespace
 
-const DoubleLogTable kDoubleLogTable = MakeDoubleLogTable();
+const DoubleLogTable DoubleLogs = MakeDoubleLogTable();
 
 }  // namespace delay_draws
 
@@ -52,19 +52,19 @@ std::string ErlangOrderMessage() {
 // selector and the three laws called alone (which skip the selector's
 // checks on lambda and g).
 DelayLaw PlanExponential(double lambda) {
-  if (lambda == 0) return DelayFault{kDivisionByZeroMessage, 1, DelayFault::Cause::Lambda};
+  if (lambda == 0) return DelayFault{DivisionByZeroMessage, 1, DelayFault::Cause::Lambda};
   return ExponentialLaw{DelayScale::Of(-(1.0L / lambda))};
 }
 
 // g = 0 fails in Round(1/g), before any draw; an order above
 // MaxErlangOrder is refused with orderError.
 DelayLaw PlanErlang(double lambda, double g, const std::string& orderError) {
-  if (g == 0) return DelayFault{kDivisionByZeroMessage, 0, DelayFault::Cause::G};
+  if (g == 0) return DelayFault{DivisionByZeroMessage, 0, DelayFault::Cause::G};
   const long double order = rintl(1.0L / g);  // ties to even
   if (order > MaxErlangOrder) return DelayFault{orderError, 0, DelayFault::Cause::G};
   const int draws = order > 0 ? static_cast<int>(order) : 0;
   // The scale's zero divide comes after the draws.
-  if (order * lambda == 0) return DelayFault{kDivisionByZeroMessage, draws, DelayFault::Cause::Lambda};
+  if (order * lambda == 0) return DelayFault{DivisionByZeroMessage, draws, DelayFault::Cause::Lambda};
   return ErlangLaw{draws, DelayScale::Of(-1.0L / (order * lambda))};
 }
 
@@ -77,8 +77,8 @@ DelayLaw PlanHyperExponential(double lambda, double g) {
   const double r2 = static_cast<double>((1.0L - law.p) * 2.0L * lambda);
   // A rate beyond the double range is the overflow of its store, raised
   // when the law is drawn from.
-  if (std::isinf(r1) || std::isinf(r2)) return DelayFault{kOverflowMessage, 0, DelayFault::Cause::Lambda};
-  if (r1 == 0 && r2 == 0) return DelayFault{kDivisionByZeroMessage, 2, DelayFault::Cause::Lambda};
+  if (std::isinf(r1) || std::isinf(r2)) return DelayFault{OverflowMessage, 0, DelayFault::Cause::Lambda};
+  if (r1 == 0 && r2 == 0) return DelayFault{DivisionByZeroMessage, 2, DelayFault::Cause::Lambda};
   if (r1 != 0) law.slow = DelayScale::Of(-(1.0L / r1));
   if (r2 != 0) law.fast = DelayScale::Of(-(1.0L / r2));
   return law;

@@ -6,13 +6,13 @@
 
 namespace petrilab::fast_log {
 
-const LogEntry kLogTable[256] = {
+const LogEntry LogTable[256] = {
 #include "sim/internal/log_table.inc"
 };
 
 namespace {
 
-constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
+constexpr long double Ln2 = 0.693147180559945309417232121458176568L;
 
 ExtendedLogTable MakeExtendedLogTable() {
   ExtendedLogTable t;
@@ -24,17 +24,17 @@ ExtendedLogTable MakeExtendedLogTable() {
     t.reduction[static_cast<std::size_t>(j)] = {f, high, static_cast<double>(lf - high)};
   }
   for (int k = 0; k < 64; ++k) {
-    const long double product = -(k * kLn2);
+    const long double product = -(k * Ln2);
     const auto i = static_cast<std::size_t>(k);
-    t.kLn2High[i] = static_cast<double>(product);
-    t.kLn2Low[i] = static_cast<double>(product - t.kLn2High[i]);
+    t.Ln2High[i] = static_cast<double>(product);
+    t.Ln2Low[i] = static_cast<double>(product - t.Ln2High[i]);
   }
   return t;
 }
 
 }  // namespace
 
-const ExtendedLogTable kExtendedLogTable = MakeExtendedLogTable();
+const ExtendedLogTable ExtendedLogs = MakeExtendedLogTable();
 
 }  // namespace petrilab::fast_log
 

@@ -30,7 +30,7 @@ void Simulation::RunWith(Random& random, const NetModel& net, const ReachableSet
   do {
     if (--untilProgress == 0) [[unlikely]] {
       untilProgress = ProgressInterval;
-      if (progress && !progress(calendar_.CurrentTime)) throw UserError(kRunStoppedMessage);
+      if (progress && !progress(calendar_.CurrentTime)) throw UserError(RunStoppedMessage);
       if (--untilStallCheck == 0) {
         untilStallCheck = StallWindow / ProgressInterval;
         CheckStall(stallCheckedAt, endTime);
@@ -83,7 +83,7 @@ void Simulation::Reset(Random& random, const NetModel& net, const ReachableSet& 
   calendar_.InsertEvent({endTime, EndEvent, 0}, random);
   calendar_.CurrentTime = 0;
   currentMarking_ = net.InitialMarking;
-  currentIndex_ = kNotLookedUp;
+  currentIndex_ = NotLookedUp;
 }
 
 template <class Random>
@@ -92,7 +92,7 @@ void Simulation::Start(Random& random, double time) {
                                  : currentMarking_;
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
-  int index = kNotNumbered;
+  int index = NotNumbered;
   if (Settle(random, m, index)) stopRequested_ = true;
   currentIndex_ = index;
   currentMarking_ = m;
@@ -114,7 +114,7 @@ template <class Random>
   Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
   if (!step.known) {
     Marking m = FireTransition(*net_, reachable_->ReachableMarkings[static_cast<std::size_t>(a)], t);
-    int index = kNotNumbered;
+    int index = NotNumbered;
     const bool dead = Settle(random, m, index);
     if (dead) stopRequested_ = true;
     // A marking without a number fails here, after the same draws.
@@ -142,7 +142,7 @@ void Simulation::FireFromUnnumbered(Random& random, int t, double time) {
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
   Marking m = FireTransition(*net_, currentMarking_, t);
-  int index = kNotNumbered;
+  int index = NotNumbered;
   if (Settle(random, m, index)) stopRequested_ = true;
   RecordTransition(currentIndex_, index, m);
   currentIndex_ = index;
@@ -255,7 +255,7 @@ void Simulation::RecordTransition(int a, int b, const Marking& next) {
 int Simulation::FindNumber(const Marking& m) const {
   for (int k = 0; k <= reachable_->LastMarkingIndex; ++k)
     if (MarkingsEqual(*net_, m, reachable_->ReachableMarkings[static_cast<std::size_t>(k)])) return k;
-  return kNotNumbered;
+  return NotNumbered;
 }
 
 void Simulation::ThrowNotNumbered(const Marking& m) const {

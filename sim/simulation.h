@@ -42,7 +42,7 @@ struct SimulationResult {
 };
 
 // The message of a run that the progress callback stopped.
-inline constexpr const char* kRunStoppedMessage = "Моделирование прервано";
+inline constexpr const char* RunStoppedMessage = "Моделирование прервано";
 
 // Called every few thousand events with the model time reached; returning
 // false stops the run, which then fails like any other.
@@ -82,13 +82,13 @@ public:
 
 private:
   // A marking number, or one of these for a marking held in full.
-  static constexpr int kNotLookedUp = -1;
-  static constexpr int kNotNumbered = -2;
+  static constexpr int NotLookedUp = -1;
+  static constexpr int NotNumbered = -2;
   // Where firing a transition from a numbered marking leads: the marking
   // after the instant closure and whether the firing ends in a dead
   // marking. Firing is deterministic, so this is worked out once per run.
   struct Step {
-    std::int16_t next = kNotLookedUp;
+    std::int16_t next = NotLookedUp;
     bool dead = false;
     bool known = false;
   };
@@ -115,7 +115,7 @@ private:
   TransitionMask EnabledMask(const Marking& m) const;
   // A dead m ends the run (true); otherwise m becomes the marking after the
   // instant closure and its newly enabled transitions are scheduled. index
-  // is m's number or kNotNumbered.
+  // is m's number or NotNumbered.
   template <class Random>
   bool Settle(Random& random, Marking& m, int& index);
   template <class Random>
@@ -146,7 +146,7 @@ private:
   std::array<TransitionMask, MaxMarkings> enabled_{};
   std::array<std::array<Step, MaxTransitions>, MaxMarkings> steps_{};
   // The current marking by number; in full only while it has no number.
-  int currentIndex_ = kNotLookedUp;
+  int currentIndex_ = NotLookedUp;
   Marking currentMarking_{};
   double previousTime_ = 0;
   bool stopRequested_ = false;

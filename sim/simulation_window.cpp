@@ -162,7 +162,7 @@ QLayout* SimulationWindow::MakeControls() {
   labeledEdit1_ = MakeEdit("LabeledEdit1", this);
   labeledEdit1Label_->setBuddy(labeledEdit1_);
   QPalette moneyGreen = labeledEdit1_->palette();
-  moneyGreen.setColor(QPalette::Base, qt::kMoneyGreenColour);
+  moneyGreen.setColor(QPalette::Base, qt::MoneyGreenColour);
   labeledEdit1_->setPalette(moneyGreen);
   controls->addWidget(labeledEdit1Label_);
   controls->addWidget(labeledEdit1_);

@@ -11,7 +11,7 @@ namespace petrilab {
 
 namespace {
 
-constexpr const char* kHeadings[ExactForm::Columns] = {
+constexpr const char* ColumnHeadings[ExactForm::Columns] = {
     "№",           "Маркировка",      "P точная",     "P среднее",      "P ±95 %",          "P отн. ошибка",
     "Пребывание точное", "Пребывание среднее", "Пребывание ±95 %", "Пребывание отн. ошибка",
     "Возвращение точное", "Возвращение среднее", "Возвращение ±95 %", "Возвращение отн. ошибка"};
@@ -41,7 +41,7 @@ void WriteValue(StringGrid& table, int col, int row, const std::optional<double>
 }  // namespace
 
 ExactForm::ExactForm(Study& study, const StringGrid& parameterTable) : study_(study), parameterTable_(parameterTable) {
-  for (int c = 0; c < Columns; ++c) Table.SetCell(c, 0, kHeadings[c]);
+  for (int c = 0; c < Columns; ++c) Table.SetCell(c, 0, ColumnHeadings[c]);
   Table.SetColWidth(0, 40);
   Table.SetColWidth(1, 160);
 }

@@ -22,7 +22,7 @@ using Vector = Eigen::VectorXd;
 
 // Below this many unknowns the LU factorisation is quick; above it its
 // fill-in is not (the sample net's 55 000 states take 14 s).
-constexpr Eigen::Index kDirectLimit = 5000;
+constexpr Eigen::Index DirectLimit = 5000;
 
 Vector SolveDirect(const SparseMatrix& a, const Vector& b) {
   Eigen::SparseLU<SparseMatrix, Eigen::COLAMDOrdering<int>> lu;
@@ -40,7 +40,7 @@ Vector SolveDirect(const SparseMatrix& a, const Vector& b) {
 Vector SolveSparse(SparseMatrix& a, const Vector& b) {
   a.makeCompressed();
   Vector x;
-  if (a.rows() <= kDirectLimit) {
+  if (a.rows() <= DirectLimit) {
     x = SolveDirect(a, b);
   } else {
     Eigen::BiCGSTAB<SparseMatrix, Eigen::IncompleteLUT<double>> solver;
@@ -60,14 +60,14 @@ Vector SolveSparse(SparseMatrix& a, const Vector& b) {
 // chain can have millions of states). Returns the component of every state.
 std::vector<std::uint32_t> Components(const RunChain& chain, std::uint32_t& count) {
   const std::size_t n = chain.StateCount();
-  constexpr std::uint32_t kUnvisited = UINT32_MAX;
-  std::vector<std::uint32_t> index(n, kUnvisited), low(n, 0), component(n, kUnvisited);
+  constexpr std::uint32_t Unvisited = UINT32_MAX;
+  std::vector<std::uint32_t> index(n, Unvisited), low(n, 0), component(n, Unvisited);
   std::vector<std::uint32_t> stack;
   std::vector<std::pair<std::uint32_t, std::size_t>> calls;  // state, next edge
   std::uint32_t counter = 0;
   count = 0;
   for (std::uint32_t root = 0; root < n; ++root) {
-    if (index[root] != kUnvisited) continue;
+    if (index[root] != Unvisited) continue;
     index[root] = low[root] = counter++;
     stack.push_back(root);
     calls.emplace_back(root, chain.Offsets[root]);
@@ -75,11 +75,11 @@ std::vector<std::uint32_t> Components(const RunChain& chain, std::uint32_t& coun
       auto& [v, edge] = calls.back();
       if (edge < chain.Offsets[v + 1]) {
         const std::uint32_t w = chain.Targets[edge++];
-        if (index[w] == kUnvisited) {
+        if (index[w] == Unvisited) {
           index[w] = low[w] = counter++;
           stack.push_back(w);
           calls.emplace_back(w, chain.Offsets[w]);
-        } else if (component[w] == kUnvisited) {
+        } else if (component[w] == Unvisited) {
           low[v] = std::min(low[v], index[w]);
         }
         continue;

@@ -21,12 +21,12 @@ namespace {
 // branch of a hyperexponential one.
 using Slots = std::array<std::uint16_t, MaxTransitions>;
 
-constexpr int kMarkingBits = 6;  // numbers 0..50
-static_assert(MaxMarkings <= 1 << kMarkingBits);
+constexpr int MarkingBits = 6;  // numbers 0..50
+static_assert(MaxMarkings <= 1 << MarkingBits);
 
 // A run resolves a conflict many times; a draw that misses so often that it
 // fails more than once in this many resolutions is a failing run.
-constexpr double kConflictFailureBound = 1e-12;
+constexpr double ConflictFailureBound = 1e-12;
 
 // What a transition's delay law is as a clock of exponential phases.
 struct Clock {
@@ -250,7 +250,7 @@ const std::vector<std::pair<TransitionMask, double>>& ChainBuilder::ConflictOutc
         }
     }
     // The run gives up after MaxDrawRepetitions misses in a row.
-    if (covered <= 0 || MaxDrawRepetitions * std::log1p(-static_cast<double>(covered)) > std::log(kConflictFailureBound))
+    if (covered <= 0 || MaxDrawRepetitions * std::log1p(-static_cast<double>(covered)) > std::log(ConflictFailureBound))
       throw UserError("Конфликт в группе " + std::to_string(c) + " не разрешился за " +
                       std::to_string(MaxDrawRepetitions) + " розыгрышей");
     std::vector<std::pair<int, double>> draw;
@@ -369,7 +369,7 @@ void ChainBuilder::Grow() {
 void ChainBuilder::Decode(std::uint32_t s, int& marking, Slots& slots) const {
   const std::size_t w = static_cast<std::size_t>(words_);
   const std::uint64_t* key = keys_.data() + static_cast<std::size_t>(s) * w;
-  marking = static_cast<int>(key[0] & ((1u << kMarkingBits) - 1));
+  marking = static_cast<int>(key[0] & ((1u << MarkingBits) - 1));
   slots = {};
   for (int t = 1; t <= net_.TransitionCount; ++t) {
     const Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
@@ -389,7 +389,7 @@ RunChain ChainBuilder::Build() {
   // The laws are planned for every transition at the start, as the run's
   // calendar plans them; a law that cannot be drawn fails only when the
   // run would draw it.
-  int shift = kMarkingBits;
+  int shift = MarkingBits;
   for (int t = 1; t <= net_.TransitionCount; ++t) {
     const TransitionParameters& p = parameters_[static_cast<std::size_t>(t - 1)];
     Clock& c = clocks_[static_cast<std::size_t>(t - 1)];

@@ -28,7 +28,7 @@ double IncompleteBeta(double a, double b, double x) {
   }
   const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
                                 b * std::log1p(-x)) / a;
-  constexpr double kTiny = 1e-300;
+  constexpr double Tiny = 1e-300;
   double f = 1, c = 1, d = 0;
   for (int i = 0; i <= 400; ++i) {
     const int m = i / 2;
@@ -37,10 +37,10 @@ double IncompleteBeta(double a, double b, double x) {
       numerator = i % 2 == 0 ? m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m))
                              : -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
     d = 1 + numerator * d;
-    if (std::fabs(d) < kTiny) d = kTiny;
+    if (std::fabs(d) < Tiny) d = Tiny;
     d = 1 / d;
     c = 1 + numerator / c;
-    if (std::fabs(c) < kTiny) c = kTiny;
+    if (std::fabs(c) < Tiny) c = Tiny;
     const double step = c * d;
     f *= step;
     if (std::fabs(1 - step) < 1e-16) break;
@@ -219,7 +219,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
     work();
   }
   if (!failures.empty()) throw UserError(failures.begin()->second);
-  if (interrupted) throw UserError(kRunStoppedMessage);
+  if (interrupted) throw UserError(RunStoppedMessage);
   assert(fold.Folded() == n);
 
   ReplicationSummary summary;

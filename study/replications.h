@@ -70,7 +70,7 @@ double StudentT975(std::int64_t df);
 // the run, "Частоты" with the step, then "Вероятности". The first failure,
 // in replication order among those that failed, stops all of them and is
 // thrown as UserError with its message; a stop asked for by keepGoing is
-// thrown as kRunStoppedMessage.
+// thrown as RunStoppedMessage.
 ReplicationSummary RunReplications(const Study& study, const StringGrid& table, const ReplicationSettings& settings,
                                    const ReplicationKeepGoing& keepGoing = {}, const ReplicationDone& done = {});
 

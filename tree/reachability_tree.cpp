@@ -10,8 +10,8 @@ namespace petrilab {
 
 namespace {
 
-const std::string kTreeTooLarge = "Дерево достижимости превышает " + IntToStr(MaxTreeNodes) + " вершин";
-const std::string kTooManyMarkings =
+const std::string TreeTooLarge = "Дерево достижимости превышает " + IntToStr(MaxTreeNodes) + " вершин";
+const std::string TooManyMarkings =
     "Дерево достижимости содержит больше " + IntToStr(MaxMarkings) + " маркировки";
 
 }  // namespace
@@ -56,7 +56,7 @@ bool ReachabilityTree::CoverWithOmega(const NetModel& net, const Marking& m, std
 }
 
 std::int32_t ReachabilityTree::NextNumber(std::int32_t& counter) {
-  if (counter + 1 >= MaxMarkings) throw UserError(kTooManyMarkings);
+  if (counter + 1 >= MaxMarkings) throw UserError(TooManyMarkings);
   return ++counter;
 }
 
@@ -141,7 +141,7 @@ void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& 
         if (!TransitionEnabled(net, node.ResultMarking, t)) continue;
         std::string label = "t" + std::to_string(t) + "в";
         const Marking fired = FireInstantClosure(net, FireTransition(net, node.ResultMarking, t), &label);
-        if (treeList_.size() >= static_cast<std::size_t>(MaxTreeNodes)) throw UserError(kTreeTooLarge);
+        if (treeList_.size() >= static_cast<std::size_t>(MaxTreeNodes)) throw UserError(TreeTooLarge);
 
         TreeNode child;
         child.Tier = currentTier + 1;

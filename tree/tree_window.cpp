@@ -27,7 +27,7 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
   layout->addWidget(speedButton1_);
 
   qt::GridLook look;
-  look.cellColour = qt::kMoneyGreenColour;
+  look.cellColour = qt::MoneyGreenColour;
   look.scrollBars = true;
   stringGrid1_ = new qt::GridTable(form_.StringGrid1, look, this);
   stringGrid1_->setObjectName("StringGrid1");

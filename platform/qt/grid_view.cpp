@@ -24,7 +24,7 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Grid lines between fixed cells, as between normal ones.
-const QColor kLineColour{128, 128, 128};
+const QColor LineColour{128, 128, 128};
 
 // Cell editors stay white whatever the grid's background.
 class CellDelegate : public QStyledItemDelegate {
@@ -177,7 +177,7 @@ void SetUpGridView(QTableView& view, const GridLook& look) {
                                     " background-color: %1; color: black; border: none;"
                                     " border-right: 1px solid %2; border-bottom: 1px solid %2;"
                                     " padding-left: 3px; }")
-                         .arg(look.fixedColour.name(), kLineColour.name()));
+                         .arg(look.fixedColour.name(), LineColour.name()));
 }
 
 void ApplyGridSizes(QTableView& view, const StringGrid& grid, const GridLook& look) {

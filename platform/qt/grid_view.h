@@ -26,8 +26,8 @@ namespace petrilab::qt {
 
 // The system colour of an active window border (fixed cells) and the
 // "money green" of the tree table's cells, as the classic palette has them.
-inline const QColor kActiveBorderColour{180, 180, 180};
-inline const QColor kMoneyGreenColour{192, 220, 192};
+inline const QColor ActiveBorderColour{180, 180, 180};
+inline const QColor MoneyGreenColour{192, 220, 192};
 
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
@@ -74,7 +74,7 @@ private:
   int shownCols_;
   int shownRows_;
   QColor cellColour_{Qt::white};
-  QColor fixedColour_{kActiveBorderColour};
+  QColor fixedColour_{ActiveBorderColour};
   std::function<void(const std::vector<CellChange>&)> onUserChanges_;
   std::function<QString(Qt::Orientation, int)> headerToolTips_;
 };
@@ -82,7 +82,7 @@ private:
 struct GridLook {
   int rowHeight = 20;
   QColor cellColour{Qt::white};
-  QColor fixedColour{kActiveBorderColour};
+  QColor fixedColour{ActiveBorderColour};
   // Without scroll bars a grid larger than its box shows only what fits.
   bool scrollBars = false;
   // Widens a column past the grid's width where a text would be cut off at

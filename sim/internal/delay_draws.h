@@ -52,18 +52,18 @@ struct ClassicDraws {
 struct DoubleLogTable {
   std::array<double, 256> factor{}, minusLogFactor{};
 };
-extern const DoubleLogTable kDoubleLogTable;  // worked out when the program starts
+extern const DoubleLogTable DoubleLogs;  // worked out when the program starts
 
 inline double DoubleLog(double u) {
-  constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+  constexpr double Ln2 = 0x1.62e42fefa39efp-1;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(u);
   const int k = 1022 - static_cast<int>(bits >> 52);
   const std::size_t j = (bits >> 44) & 0xFF;
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1022} << 52));
-  const double r = m * kDoubleLogTable.factor[j] - 1.0;
+  const double r = m * DoubleLogs.factor[j] - 1.0;
   const double r2 = r * r;
   const double series = r2 * ((-0.5 + r * (1.0 / 3)) + r2 * ((-0.25 + r * 0.2) + r2 * (-1.0 / 6)));
-  return (kDoubleLogTable.minusLogFactor[j] - k * kLn2) + (r + series);
+  return (DoubleLogs.minusLogFactor[j] - k * Ln2) + (r + series);
 }
 
 // PCG64 has no earlier results to repeat bit for bit: the same formulas,

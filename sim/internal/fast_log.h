@@ -84,16 +84,16 @@ inline void TwoProd(double a, double b, double& p, double& e) {
 struct LogEntry {
   double factor, logHigh, logLow;
 };
-extern const LogEntry kLogTable[256];
+extern const LogEntry LogTable[256];
 
 // ln 2 with a head of 42 bits, so that k times it is exact for k < 2^11.
-inline constexpr double kLn2High = 0x1.62e42fefa3800p-1;
-inline constexpr double kLn2Low = 0x1.ef35793c76730p-45;
+inline constexpr double Ln2High = 0x1.62e42fefa3800p-1;
+inline constexpr double Ln2Low = 0x1.ef35793c76730p-45;
 
 // The x87 logarithm lies within 2^-61 of the value around the estimate:
 // its own error is below one unit of its last place (2^-63), the
 // estimate's far below that.
-inline constexpr double kLogRelativeWidth = 0x1p-61;
+inline constexpr double LogRelativeWidth = 0x1p-61;
 
 // The double nearest to hi + lo when every value within width of it has the
 // same one after rounding to 64 bits and then to 53: hi + lo then lies
@@ -122,15 +122,15 @@ struct ExtendedLogEntry {
 // same way.
 struct ExtendedLogTable {
   std::array<ExtendedLogEntry, 512> reduction{};
-  std::array<double, 64> kLn2High{}, kLn2Low{};
+  std::array<double, 64> Ln2High{}, Ln2Low{};
 };
 // Worked out from LogFast when the program starts.
-extern const ExtendedLogTable kExtendedLogTable;
+extern const ExtendedLogTable ExtendedLogs;
 
 // The estimate is within about 11 units of the extended last place of the
 // result (nothing cancels by more than a factor 1.5) and the x87 logarithm
 // within one; 2^-58 of the value covers both several times over.
-inline constexpr double kExtendedRelativeWidth = 0x1p-58;
+inline constexpr double ExtendedRelativeWidth = 0x1p-58;
 
 }  // namespace fast_log
 
@@ -154,7 +154,7 @@ inline bool LogEstimate(double u, double& high, double& low) {
   const int exponent = static_cast<int>(bits >> 52);
   if (exponent == 0 || !(u > 0 && u < 1)) return false;
   const int k = 1022 - exponent;
-  const LogEntry& t = kLogTable[(bits >> 44) & 0xFF];
+  const LogEntry& t = LogTable[(bits >> 44) & 0xFF];
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1022} << 52));
   const double mh = HighHalf(m), ml = m - mh;
   double rh, rl;
@@ -170,13 +170,13 @@ inline bool LogEstimate(double u, double& high, double& low) {
   double ph, pl;
   FastTwoSum(rh, -halfA2, ph, pl);  // |r| > r^2/2
   double ah, al;
-  TwoSum(-k * kLn2High, -t.logHigh, ah, al);
+  TwoSum(-k * Ln2High, -t.logHigh, ah, al);
   TwoSum(ah, ph, high, low);
   // Left as it is: low stays within a few units of the last place of
   // high, which is all the products need, and a last normalising sum
   // would only lengthen the chain the draw waits for. The small terms are
   // added in a tree, those known early first.
-  low = (low + (pl + (al + (-k * kLn2Low - t.logLow)))) + ((rl - cross) + tail);
+  low = (low + (pl + (al + (-k * Ln2Low - t.logLow)))) + ((rl - cross) + tail);
   return true;
 }
 
@@ -202,7 +202,7 @@ inline long double LogEstimateExtended(double u, long double& w) {
     return 0;
   }
   const auto k = static_cast<std::size_t>(1022 - exponent);
-  const ExtendedLogEntry& t = kExtendedLogTable.reduction[(bits >> 43) & 0x1FF];
+  const ExtendedLogEntry& t = ExtendedLogs.reduction[(bits >> 43) & 0x1FF];
   const double m = std::bit_cast<double>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1022} << 52));
   const long double r = static_cast<long double>(m) * t.factor - 1.0L;
   // 1/3 - r/4 + r^2/5 - ... + r^6/9 in pairs (short dependency chains).
@@ -212,14 +212,14 @@ inline long double LogEstimateExtended(double u, long double& w) {
                    r4 * ((1.0 / 7 - rd * (1.0 / 8)) + r2 * (1.0 / 9));
   const double tail = q * (r2 * rd);
   const long double logF = static_cast<long double>(t.logHigh) + t.logLow;
-  const long double kLn2Part = static_cast<long double>(kExtendedLogTable.kLn2High[k]) + kExtendedLogTable.kLn2Low[k];
+  const long double Ln2Part = static_cast<long double>(ExtendedLogs.Ln2High[k]) + ExtendedLogs.Ln2Low[k];
   // The tail, which comes last from the doubles, is added last.
-  const long double result = ((kLn2Part - logF) + (r - (r * r) * 0.5L)) + tail;
+  const long double result = ((Ln2Part - logF) + (r - (r * r) * 0.5L)) + tail;
   // The width from the sum up to r in doubles, known long before the
   // extended one and within a factor 1 +- 2^-10 of it: the terms left out
   // are below r^2/2 <= 2^-19 where |ln u| >= 2^-9, and below |r|/2 of the
   // value where f = 1.
-  w = std::fabs((kExtendedLogTable.kLn2High[k] - t.logHigh) + rd) * kExtendedRelativeWidth;
+  w = std::fabs((ExtendedLogs.Ln2High[k] - t.logHigh) + rd) * ExtendedRelativeWidth;
   return result;
 }
 
@@ -239,7 +239,7 @@ inline double LogTimes(double u, const DelayScale& c) {
     FastTwoSum(p, (e + xh * c.low) + xl * c.high, yh, yl);
     const double magnitude = std::fabs(yh);
     if (magnitude > 0x1p-960 && magnitude < 0x1p1000 &&
-        NearestIsSafe(yh, yl, magnitude * (kLogRelativeWidth + 0x1p-75)))
+        NearestIsSafe(yh, yl, magnitude * (LogRelativeWidth + 0x1p-75)))
       return yh;
   }
   return StoreDouble(LogFast(u) * c.value);

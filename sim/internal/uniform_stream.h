@@ -46,18 +46,18 @@ namespace uniform_grid {
 // div 7, a mod 7 = b mod 7 and n = b + b div 7 + 8c. b div 7 is the floor
 // of b M / 2^66 for M = (2^66 + 6) / 7, as the excess 6b / (7 2^66) stays
 // below a seventh while b < 2^66 / 6.
-inline constexpr std::uint64_t kGridC = ((std::uint64_t{999} << 53) - 6) / 7;
-inline constexpr std::uint64_t kSeventh = 0x924924924924924A;  // M
-static_assert(kGridC * 7 + 6 == std::uint64_t{999} << 53);
-static_assert(static_cast<unsigned __int128>(kSeventh) * 7 == (static_cast<unsigned __int128>(1) << 66) + 6);
+inline constexpr std::uint64_t GridC = ((std::uint64_t{999} << 53) - 6) / 7;
+inline constexpr std::uint64_t Seventh = 0x924924924924924A;  // M
+static_assert(GridC * 7 + 6 == std::uint64_t{999} << 53);
+static_assert(static_cast<unsigned __int128>(Seventh) * 7 == (static_cast<unsigned __int128>(1) << 66) + 6);
 
 inline std::uint64_t Fraction(std::uint64_t u) {
   const std::uint64_t b = 125 * u + 6;
-  const std::uint64_t q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(b) * kSeventh) >> 66);
+  const std::uint64_t q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(b) * Seventh) >> 66);
   const std::uint64_t r = b - 7 * q;
-  const std::uint64_t n = b + q + 8 * kGridC;
+  const std::uint64_t n = b + q + 8 * GridC;
   // Without a branch: which case holds is as good as random.
-  const std::uint64_t big = 0 - static_cast<std::uint64_t>(q >= (std::uint64_t{1} << 61) - kGridC);
+  const std::uint64_t big = 0 - static_cast<std::uint64_t>(q >= (std::uint64_t{1} << 61) - GridC);
   const std::uint64_t up = (n & 1 & big) | (static_cast<std::uint64_t>(r >= 4) & ~big);
   return (n + up) & ((std::uint64_t{1} << 56) - 1);
 }

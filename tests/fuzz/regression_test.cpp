@@ -36,12 +36,12 @@ struct Target {
   Check check;
 };
 
-const Target kTargets[] = {{"net_file", fuzz::CheckNetFile}, {"pnml", fuzz::CheckPnml},
+const Target FuzzTargets[] = {{"net_file", fuzz::CheckNetFile}, {"pnml", fuzz::CheckPnml},
                            {"convert", fuzz::CheckConversions}};
 
 // The inputs a fuzzer once failed on, kept under fuzz/regressions/<target>/.
 TEST(FuzzRegressions, KeptInputsPass) {
-  for (const Target& target : kTargets)
+  for (const Target& target : FuzzTargets)
     for (const fs::path& file : FilesIn(fs::path(PETRILAB_FUZZ_REGRESSIONS) / target.name)) RunCheck(target.check, file);
 }
 
@@ -49,7 +49,7 @@ TEST(FuzzRegressions, KeptInputsPass) {
 TEST(FuzzRegressions, SeedsPass) {
   const std::vector<fs::path> seeds = FilesIn(PETRILAB_EXAMPLES_DIR);
   ASSERT_FALSE(seeds.empty());
-  for (const Target& target : kTargets)
+  for (const Target& target : FuzzTargets)
     for (const fs::path& file : seeds) RunCheck(target.check, file);
 }
 

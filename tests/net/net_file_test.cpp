@@ -15,7 +15,7 @@
 namespace petrilab {
 namespace {
 
-const std::string kPingPong = R"({"places": 2, "transitions": 2,
+const std::string PingPongFile = R"({"places": 2, "transitions": 2,
  "initial_marking": [1, 0],
  "DI": [[1, 0], [0, 1]], "DQ": [[0, 1], [1, 0]],
  "instant": [0, 0],
@@ -33,7 +33,7 @@ void ExpectSameSheet(const NetSheet& a, const NetSheet& b) {
 }
 
 TEST(NetFile, EntriesBecomeCellTexts) {
-  const NetSheet s = ParseNetFile(kPingPong);
+  const NetSheet s = ParseNetFile(PingPongFile);
   EXPECT_EQ(s.places, 2);
   EXPECT_EQ(s.transitions, 2);
   EXPECT_EQ(s.marking, (std::vector<std::string>{"1", "0"}));
@@ -45,7 +45,7 @@ TEST(NetFile, EntriesBecomeCellTexts) {
 }
 
 TEST(NetFile, SheetRoundTrips) {
-  for (const NetSheet& sheet : {SampleNetSheet(), ParseNetFile(kPingPong)}) {
+  for (const NetSheet& sheet : {SampleNetSheet(), ParseNetFile(PingPongFile)}) {
     const std::string text = NetSheetToJson(sheet);
     ExpectSameSheet(ParseNetFile(text), sheet);
   }
@@ -58,7 +58,7 @@ TEST(NetFile, SheetRoundTrips) {
 
 // Replaces the first occurrence of from in the ping-pong file.
 std::string With(const std::string& from, const std::string& to) {
-  std::string text = kPingPong;
+  std::string text = PingPongFile;
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   return text.replace(at, from.size(), to);
@@ -67,7 +67,7 @@ std::string With(const std::string& from, const std::string& to) {
 // A net saved half entered opens again exactly as it was typed: every cell
 // keeps its text, whether it converts or not.
 TEST(NetFile, EveryCellTextIsKept) {
-  NetSheet sheet = ParseNetFile(kPingPong);
+  NetSheet sheet = ParseNetFile(PingPongFile);
   sheet.marking = {"", "x"};
   sheet.di = {{"-1", "007"}, {"+2", "3000000000"}};
   sheet.dq = {{"1 ", "0,5"}, {"\"q\"", ""}};
@@ -81,7 +81,7 @@ TEST(NetFile, EveryCellTextIsKept) {
   EXPECT_EQ(text.find("transition_names"), std::string::npos) << text;
   // A file of today, without format and version, and one that names no
   // place at all, read as before.
-  EXPECT_TRUE(ParseNetFile(With("\"places\"", "\"place_names\": [null, \"\"], \"places\"")) == ParseNetFile(kPingPong));
+  EXPECT_TRUE(ParseNetFile(With("\"places\"", "\"place_names\": [null, \"\"], \"places\"")) == ParseNetFile(PingPongFile));
 }
 
 TEST(NetFile, TableNumbersOutside32BitsStayTheirText) {
@@ -154,9 +154,9 @@ TEST(NetFile, ReadsOnlyRegularFilesUpToTheLimit) {
   const std::string small = dir + "petrilab_small_net.json";
   {
     std::ofstream out(small, std::ios::binary);
-    out << kPingPong;
+    out << PingPongFile;
   }
-  EXPECT_EQ(ReadNetFileText(small), kPingPong);
+  EXPECT_EQ(ReadNetFileText(small), PingPongFile);
   const std::pair<std::string, std::string> refused[] = {
       {big, big + ": larger than 16 MB, not a net file"},
       {"/dev/zero", "/dev/zero: is not a regular file, not a net file"},

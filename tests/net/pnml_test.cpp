@@ -25,13 +25,13 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-const std::filesystem::path kExamples = PETRILAB_EXAMPLES_DIR;
+const std::filesystem::path Examples = PETRILAB_EXAMPLES_DIR;
 
 // A net of another tool, written by hand: two pages (one nested), names,
 // graphics, reference places (one through another), self-loops, weights and
 // another tool's blocks.
 TEST(Pnml, AnotherToolsNetIsFlattenedInDocumentOrder) {
-  const NetSheet s = ParsePnml(ReadText(kExamples / "producer_consumer.pnml"));
+  const NetSheet s = ParsePnml(ReadText(Examples / "producer_consumer.pnml"));
   EXPECT_EQ(s.places, 4);
   EXPECT_EQ(s.transitions, 2);
   EXPECT_EQ(s.marking, (std::vector<std::string>{"1", "0", "6", "1"}));
@@ -51,7 +51,7 @@ TEST(Pnml, AnotherToolsNetIsFlattenedInDocumentOrder) {
 TEST(Pnml, EveryExampleRoundTrips) {
   int tried = 0;
   std::vector<std::string> refused;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(kExamples)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Examples)) {
     if (entry.path().extension() != ".json") continue;
     NetSheet sheet;
     try {
@@ -96,7 +96,7 @@ std::string Net(const std::string& elements) {
          elements + "\n</page></net></pnml>";
 }
 
-const std::string kPlaceAndTransition = "<place id=\"p\"/><transition id=\"t\"/>";
+const std::string PlaceAndTransition = "<place id=\"p\"/><transition id=\"t\"/>";
 
 TEST(Pnml, PetrilabBlockIsReadBack) {
   const NetSheet s = ParsePnml(Net(
@@ -132,22 +132,22 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
       {Net("<place/><transition id=\"t\"/>"), "line 3, column 1: <place> without an id"},
       {Net("<place id=\"x\"/><transition id=\"x\"/>"),
        "line 3, column 16: id \"x\" is used twice (first by the <place> at line 3, column 1)"},
-      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"q\"/>"),
+      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"q\"/>"),
        "line 3, column 36: arc \"a\": unknown target \"q\""},
-      {Net(kPlaceAndTransition + "<arc id=\"a\" target=\"t\"/>"), "line 3, column 36: arc \"a\" without a source"},
+      {Net(PlaceAndTransition + "<arc id=\"a\" target=\"t\"/>"), "line 3, column 36: arc \"a\" without a source"},
       {Net("<place id=\"p\"/><place id=\"q\"/><transition id=\"t\"/><arc id=\"a\" source=\"p\" target=\"q\"/>"),
        "line 3, column 51: arc \"a\": from a place to a place (\"p\" to \"q\")"},
-      {Net(kPlaceAndTransition + "<transition id=\"u\"/><arc id=\"a\" source=\"t\" target=\"u\"/>"),
+      {Net(PlaceAndTransition + "<transition id=\"u\"/><arc id=\"a\" source=\"t\" target=\"u\"/>"),
        "line 3, column 56: arc \"a\": from a transition to a transition (\"t\" to \"u\")"},
-      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"pg\" target=\"t\"/>"),
+      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"pg\" target=\"t\"/>"),
        "line 3, column 36: arc \"a\": source \"pg\" is not a place or a transition"},
-      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"/><arc id=\"b\" source=\"p\" target=\"t\"/>"),
+      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"/><arc id=\"b\" source=\"p\" target=\"t\"/>"),
        "line 3, column 71: arc \"b\": a second arc from \"p\" to \"t\" (the first is \"a\")"},
-      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription></arc>"),
+      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription></arc>"),
        "line 3, column 70: arc \"a\": inscription \"0\" is not a whole number from 1 to 2147483647"},
-      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>1.5</text></inscription></arc>"),
+      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>1.5</text></inscription></arc>"),
        "line 3, column 70: arc \"a\": inscription \"1.5\" is not a whole number from 1 to 2147483647"},
-      {Net(kPlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483648</text></inscription></arc>"),
+      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483648</text></inscription></arc>"),
        "line 3, column 70: arc \"a\": inscription \"2147483648\" is not a whole number from 1 to 2147483647"},
       {Net("<place id=\"p\"><initialMarking><text>-1</text></initialMarking></place><transition id=\"t\"/>"),
        "line 3, column 15: place \"p\": initialMarking \"-1\" is not a whole number from 0 to 2147483647"},
@@ -162,9 +162,9 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
       {Net("<place id=\"p\"/><referencePlace id=\"r\" ref=\"s\"/><referencePlace id=\"s\" ref=\"r\"/><transition id=\"t\"/>"
            "<arc id=\"a\" source=\"r\" target=\"t\"/>"),
        "line 3, column 16: referencePlace \"r\": references run in a circle"},
-      {Net(kPlaceAndTransition + "<referencePlace id=\"r\" ref=\"t\"/><arc id=\"a\" source=\"r\" target=\"t\"/>"),
+      {Net(PlaceAndTransition + "<referencePlace id=\"r\" ref=\"t\"/><arc id=\"a\" source=\"r\" target=\"t\"/>"),
        "line 3, column 36: referencePlace \"r\": ref \"t\" is not a place"},
-      {Net(kPlaceAndTransition + "<referenceTransition id=\"r\" ref=\"nowhere\"/><arc id=\"a\" source=\"p\" target=\"r\"/>"),
+      {Net(PlaceAndTransition + "<referenceTransition id=\"r\" ref=\"nowhere\"/><arc id=\"a\" source=\"p\" target=\"r\"/>"),
        "line 3, column 36: referenceTransition \"r\": unknown ref \"nowhere\""},
       {Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"2\"/></transition>"),
        "line 3, column 35: transition \"t\": petrilab block of version \"2\", this petrilab reads \"1\""},

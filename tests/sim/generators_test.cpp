@@ -187,12 +187,12 @@ TEST(RandomDelay, Errors) {
     std::string message;
   };
   const Case cases[] = {
-      {0, 1, lambda + kDivisionByZeroMessage},
-      {0, 0.5, lambda + kDivisionByZeroMessage},
-      {0, 4, lambda + kDivisionByZeroMessage},
-      {0, 0.333, lambda + kDivisionByZeroMessage},
-      {1e308, 1e30, lambda + kOverflowMessage},
-      {2, 0, g + kDivisionByZeroMessage},
+      {0, 1, lambda + DivisionByZeroMessage},
+      {0, 0.5, lambda + DivisionByZeroMessage},
+      {0, 4, lambda + DivisionByZeroMessage},
+      {0, 0.333, lambda + DivisionByZeroMessage},
+      {1e308, 1e30, lambda + OverflowMessage},
+      {2, 0, g + DivisionByZeroMessage},
       {-1, 1, lambda + "отрицательное значение"},
       {2, -0.5, g + "отрицательное значение"},
       {2, -3, g + "отрицательное значение"},
@@ -204,7 +204,7 @@ TEST(RandomDelay, Errors) {
   // The three laws called alone have no cell to name.
   Generators gen;
   gen.UniformState = 0.5;
-  EXPECT_THAT([&] { gen.RandomExponential(0); }, ::testing::ThrowsMessage<UserError>(kDivisionByZeroMessage));
+  EXPECT_THAT([&] { gen.RandomExponential(0); }, ::testing::ThrowsMessage<UserError>(DivisionByZeroMessage));
 }
 
 TEST(PlanDelay, SaysWhichLawAndWhenItFails) {
@@ -232,12 +232,12 @@ TEST(PlanDelay, SaysWhichLawAndWhenItFails) {
     Cause cause;
   };
   const Case faults[] = {
-      {0, 1, kDivisionByZeroMessage, 1, Cause::Lambda},
-      {0, 0.02, kDivisionByZeroMessage, 50, Cause::Lambda},
-      {0, 0.333, kDivisionByZeroMessage, 3, Cause::Lambda},
-      {0, 4, kDivisionByZeroMessage, 2, Cause::Lambda},
-      {2, 0, kDivisionByZeroMessage, 0, Cause::G},
-      {1e308, 1e30, kOverflowMessage, 0, Cause::Lambda},
+      {0, 1, DivisionByZeroMessage, 1, Cause::Lambda},
+      {0, 0.02, DivisionByZeroMessage, 50, Cause::Lambda},
+      {0, 0.333, DivisionByZeroMessage, 3, Cause::Lambda},
+      {0, 4, DivisionByZeroMessage, 2, Cause::Lambda},
+      {2, 0, DivisionByZeroMessage, 0, Cause::G},
+      {1e308, 1e30, OverflowMessage, 0, Cause::Lambda},
       {-1, 1, "отрицательное значение", 0, Cause::Lambda},
       {2, 0.0009, "порядок распределения Эрланга больше 1000", 0, Cause::G},
   };

@@ -270,7 +270,7 @@ TEST(SimulationForm, AFailedOrCancelledRunLeavesTheTables) {
        [](SimWindow& w) { w.table.SetCell(11, 6, "0"); },
        "Таблица дополнительных значений, T11, «Лямда»: Floating point division by zero",
        {}},
-      {"cancelled", [](SimWindow& w) { w.form.SpinEdit1.Text = "10000"; }, kRunStoppedMessage,
+      {"cancelled", [](SimWindow& w) { w.form.SpinEdit1.Text = "10000"; }, RunStoppedMessage,
        [](double) { return false; }},
   };
   for (const Case& c : cases) {

@@ -550,7 +550,7 @@ TEST(Simulation, FailuresKeepThePreviousResult) {
        "Таблица дополнительных значений, T2, «Лямда»: отрицательное значение"},
       {"order above 1000", [](SmallNet& s) { s.params[1].G = 0.0001; }, 100,
        "Таблица дополнительных значений, T2, «g»: порядок распределения Эрланга больше 1000"},
-      {"zero end time", [](SmallNet&) {}, 0, kInvalidOperationMessage},
+      {"zero end time", [](SmallNet&) {}, 0, InvalidOperationMessage},
       {"marking the tree did not number", [](SmallNet& s) { s.reachable.LastMarkingIndex = 0; }, 100,
        "Маркировка (0,1) не найдена среди маркировок дерева"},
       {"conflict shares", [](SmallNet& s) {
@@ -597,7 +597,7 @@ TEST(Simulation, ProgressIsReportedAndCanStopTheRun) {
   } catch (const UserError& e) {
     message = e.what();
   }
-  EXPECT_EQ(message, kRunStoppedMessage);
+  EXPECT_EQ(message, RunStoppedMessage);
   EXPECT_EQ(calls, 3);
   EXPECT_TRUE(SameResult(sim.Result(), done));
 }

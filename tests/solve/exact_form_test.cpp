@@ -70,7 +70,7 @@ TEST(ExactForm, FailuresLeaveTheTableAsItWas) {
   f.form.ReplicationsEdit.Text = "x";
   EXPECT_USER_ERROR(f.form.CompareButtonClick(), "Прогонов: 'x' не целое число");
   f.form.ReplicationsEdit.Text = "4";
-  EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), kRunStoppedMessage);
+  EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), RunStoppedMessage);
   EXPECT_EQ(f.form.Table.RowCount(), 2);
   EXPECT_EQ(f.form.Table.Cell(2, 1), "");
   EXPECT_TRUE(f.form.Chart.empty());

@@ -84,7 +84,7 @@ std::string SolveFailure(const NetCase& study, std::int64_t limit = MaxExactStat
   return "";
 }
 
-constexpr double kTight = 1e-12;
+constexpr double Tight = 1e-12;
 
 // The long-run values of one marking, worked out by hand.
 struct Expected {
@@ -100,15 +100,15 @@ void ExpectMarkings(const NetCase& study, const ExactSolution& s, const std::vec
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.marking);
     const std::size_t k = study.Index(e.marking);
-    EXPECT_NEAR(s.Probability[k], e.probability, kTight);
+    EXPECT_NEAR(s.Probability[k], e.probability, Tight);
     ASSERT_TRUE(s.MeanStay[k].has_value());
-    EXPECT_NEAR(*s.MeanStay[k], e.meanStay, kTight);
+    EXPECT_NEAR(*s.MeanStay[k], e.meanStay, Tight);
     const double leave = e.probability / e.meanStay;
-    EXPECT_NEAR(s.LeaveRate[k], leave, kTight);
+    EXPECT_NEAR(s.LeaveRate[k], leave, Tight);
     EXPECT_NEAR(*s.MeanReturn[k], (1 - e.probability) / leave, 1e-11);
-    EXPECT_NEAR(std::accumulate(s.MoveRate[k].begin(), s.MoveRate[k].end(), 0.0), leave, kTight);
+    EXPECT_NEAR(std::accumulate(s.MoveRate[k].begin(), s.MoveRate[k].end(), 0.0), leave, Tight);
   }
-  EXPECT_NEAR(std::accumulate(s.Probability.begin(), s.Probability.end(), 0.0), 1.0, kTight);
+  EXPECT_NEAR(std::accumulate(s.Probability.begin(), s.Probability.end(), 0.0), 1.0, Tight);
 }
 
 // P1 <-> P2, one token.
@@ -129,7 +129,7 @@ TEST(ExactSolution, PingPongSharesTimeEvenly) {
   EXPECT_EQ(s.StateCount, 2u);
   EXPECT_FALSE(s.Ends);
   ExpectMarkings(study, s, {{"1,0", 0.5, 0.5}, {"0,1", 0.5, 0.5}});
-  EXPECT_NEAR(s.MoveRate[0][1], 1.0, kTight);
+  EXPECT_NEAR(s.MoveRate[0][1], 1.0, Tight);
   EXPECT_EQ(s.MoveRate[0][0], 0.0);
 }
 
@@ -165,7 +165,7 @@ TEST(ExactSolution, ThreePlaceCycleWithTwoTokens) {
                   {"0,2,0", 9.0 / 85, 1.0 / 2},
                   {"0,1,1", 6.0 / 85, 1.0 / 5},
                   {"0,0,2", 4.0 / 85, 1.0 / 3}});
-  EXPECT_NEAR(s.MoveRate[study.Index("1,1,0")][study.Index("0,2,0")], 18.0 / 85, kTight);
+  EXPECT_NEAR(s.MoveRate[study.Index("1,1,0")][study.Index("0,2,0")], 18.0 / 85, Tight);
 }
 
 TEST(ExactSolution, RaceAndConflictDiffer) {
@@ -178,7 +178,7 @@ TEST(ExactSolution, RaceAndConflictDiffer) {
     const ExactSolution s = study.Solve();
     // Cycle 1/4 + 1/4 * 1/2 + 3/4 * 1/5 = 21/40.
     ExpectMarkings(study, s, {{"1,0,0", 10.0 / 21, 0.25}, {"0,1,0", 5.0 / 21, 0.5}, {"0,0,1", 6.0 / 21, 0.2}});
-    EXPECT_NEAR(s.MoveRate[0][study.Index("0,1,0")] / s.LeaveRate[0], 0.25, kTight);
+    EXPECT_NEAR(s.MoveRate[0][study.Index("0,1,0")] / s.LeaveRate[0], 0.25, Tight);
   }
   // In one conflict group with shares 0,25 and 0,75 only the drawn winner
   // is scheduled: the stay is 1/4 * 1 + 3/4 * 1/3 = 1/2.
@@ -187,7 +187,7 @@ TEST(ExactSolution, RaceAndConflictDiffer) {
     const ExactSolution s = study.Solve();
     // Cycle 1/2 + 1/8 + 3/20 = 31/40.
     ExpectMarkings(study, s, {{"1,0,0", 20.0 / 31, 0.5}, {"0,1,0", 5.0 / 31, 0.5}, {"0,0,1", 6.0 / 31, 0.2}});
-    EXPECT_NEAR(s.MoveRate[0][study.Index("0,1,0")] / s.LeaveRate[0], 0.25, kTight);
+    EXPECT_NEAR(s.MoveRate[0][study.Index("0,1,0")] / s.LeaveRate[0], 0.25, Tight);
   }
 }
 
@@ -200,7 +200,7 @@ TEST(ExactSolution, ConflictSharesAreLaidInListOrderAndCutAtOne) {
     SCOPED_TRACE(shares.first);
     const NetCase study = Race({{1, shares.first, 1, 1}, {1, shares.second, 1, 1}, {3, 0, 1, 1}, {4, 0, 1, 1}});
     const ExactSolution s = study.Solve();
-    EXPECT_NEAR(s.MoveRate[0][study.Index("0,1,0")] / s.LeaveRate[0], toP2, kTight);
+    EXPECT_NEAR(s.MoveRate[0][study.Index("0,1,0")] / s.LeaveRate[0], toP2, Tight);
   }
 }
 
@@ -215,12 +215,12 @@ TEST(ExactSolution, ConflictsAreSettledInTheRunsListOrder) {
                     Parameters({{1, 0.7, 1, 1}, {2, 0.5, 1, 1}, {1, 0.7, 1, 1}, {2, 0.5, 1, 1}}));
   const ExactSolution s = study.Solve();
   ASSERT_TRUE(s.Ends);
-  EXPECT_NEAR(s.EndProbability[study.Index("0,0,1,0,1,0")], 0.15, kTight);
-  EXPECT_NEAR(s.EndProbability[study.Index("0,0,1,0,0,1")], 0.15, kTight);
-  EXPECT_NEAR(s.EndProbability[study.Index("0,0,0,1,1,0")], 0.35, kTight);
-  EXPECT_NEAR(s.EndProbability[study.Index("0,0,0,1,0,1")], 0.35, kTight);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,1,0,1,0")], 0.15, Tight);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,1,0,0,1")], 0.15, Tight);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,0,1,1,0")], 0.35, Tight);
+  EXPECT_NEAR(s.EndProbability[study.Index("0,0,0,1,0,1")], 0.35, Tight);
   // Two winners, each firing at rate 1: the first after 1/2, the second 1 later.
-  EXPECT_NEAR(*s.MeanTimeToEnd, 1.5, kTight);
+  EXPECT_NEAR(*s.MeanTimeToEnd, 1.5, Tight);
 }
 
 TEST(ExactSolution, FreezeNetKeepsRunning) {
@@ -240,16 +240,16 @@ TEST(ExactSolution, SelfMovesCountAsLeavesAndReturnsOfZero) {
                     Parameters({{1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}}));
   const ExactSolution s = study.Solve();
   ExpectMarkings(study, s, {{"1,0", 0.5, 0.5}, {"0,1", 0.5, 1.0}});
-  EXPECT_NEAR(s.MoveRate[0][0], 0.5, kTight);
+  EXPECT_NEAR(s.MoveRate[0][0], 0.5, Tight);
   // Half the returns take 0, half the stay in P2.
-  EXPECT_NEAR(*s.MeanReturn[0], 0.5, kTight);
+  EXPECT_NEAR(*s.MeanReturn[0], 0.5, Tight);
 
   // Per step of 0,01: 0,01 * 0,5 / 0,5 = 0,01 to P2 and the rest on the
   // diagonal; P2 never moves to itself, so its diagonal is 0.
   const auto p = StepProbabilities(s, 0.01);
-  EXPECT_NEAR(p[0][1], 0.01, kTight);
-  EXPECT_NEAR(p[0][0], 0.99, kTight);
-  EXPECT_NEAR(p[1][0], 0.01, kTight);
+  EXPECT_NEAR(p[0][1], 0.01, Tight);
+  EXPECT_NEAR(p[0][0], 0.99, Tight);
+  EXPECT_NEAR(p[1][0], 0.01, Tight);
   EXPECT_EQ(p[1][1], 0.0);
   // A step longer than the mean stays: a quotient of 1 or more is 1.
   const auto coarse = StepProbabilities(s, 3);
@@ -259,7 +259,7 @@ TEST(ExactSolution, SelfMovesCountAsLeavesAndReturnsOfZero) {
 
   EXPECT_THROW(
       try { StepProbabilities(s, 0); } catch (const UserError& e) {
-        EXPECT_STREQ(e.what(), kDivisionByZeroMessage);
+        EXPECT_STREQ(e.what(), DivisionByZeroMessage);
         throw;
       },
       UserError);
@@ -277,11 +277,11 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
     EXPECT_FALSE(s.LongRun);
     EXPECT_TRUE(s.Probability.empty());
     ASSERT_TRUE(s.Ends);
-    EXPECT_NEAR(s.EndProbability[study.Index("0,1,0")], 0.25, kTight);
-    EXPECT_NEAR(s.EndProbability[study.Index("0,0,1")], 0.75, kTight);
+    EXPECT_NEAR(s.EndProbability[study.Index("0,1,0")], 0.25, Tight);
+    EXPECT_NEAR(s.EndProbability[study.Index("0,0,1")], 0.75, Tight);
     EXPECT_EQ(s.EndProbability[0], 0.0);
     ASSERT_TRUE(s.MeanTimeToEnd.has_value());
-    EXPECT_NEAR(*s.MeanTimeToEnd, 3.0 / 8, kTight);
+    EXPECT_NEAR(*s.MeanTimeToEnd, 3.0 / 8, Tight);
     EXPECT_TRUE(StepProbabilities(s, 0.003).empty());
   }
   // A dead marking beside a live cycle: the run ends one time in four, and
@@ -293,15 +293,15 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
     const ExactSolution s = study.Solve();
     ASSERT_TRUE(s.Ends);
     ASSERT_TRUE(s.LongRun);
-    EXPECT_NEAR(s.EndProbability[study.Index("0,1,0,0")], 0.25, kTight);
+    EXPECT_NEAR(s.EndProbability[study.Index("0,1,0,0")], 0.25, Tight);
     EXPECT_FALSE(s.MeanTimeToEnd.has_value());
-    EXPECT_NEAR(s.Probability[study.Index("0,0,1,0")], 0.75 * 0.75, kTight);
-    EXPECT_NEAR(s.Probability[study.Index("0,0,0,1")], 0.75 * 0.25, kTight);
+    EXPECT_NEAR(s.Probability[study.Index("0,0,1,0")], 0.75 * 0.75, Tight);
+    EXPECT_NEAR(s.Probability[study.Index("0,0,0,1")], 0.75 * 0.25, Tight);
     EXPECT_EQ(s.Probability[0], 0.0);
     EXPECT_FALSE(s.MeanStay[0].has_value());
     // Within the cycle P3 is left at rate 3/4; the mean stay is the cycle's.
-    EXPECT_NEAR(*s.MeanStay[study.Index("0,0,1,0")], 1.0, kTight);
-    EXPECT_NEAR(*s.MeanReturn[study.Index("0,0,1,0")], 1.0 / 3, kTight);
+    EXPECT_NEAR(*s.MeanStay[study.Index("0,0,1,0")], 1.0, Tight);
+    EXPECT_NEAR(*s.MeanReturn[study.Index("0,0,1,0")], 1.0 / 3, Tight);
   }
 }
 

@@ -35,15 +35,15 @@ struct CheckedNet {
   std::vector<Timing> timings;
 };
 
-constexpr int kRuns = 12;
-constexpr double kRunTime = 40000;
-// Standard errors of the mean of kRuns runs; 5 of them leave a chance of
+constexpr int RunCount = 12;
+constexpr double RunTime = 40000;
+// Standard errors of the mean of RunCount runs; 5 of them leave a chance of
 // well under 1e-3 per value for a correct solution (Student t, 11 degrees
 // of freedom).
-constexpr double kStandardErrors = 5;
+constexpr double StandardErrors = 5;
 // The classic generator's delays come out 0,056 % long on average; this
 // covers what that does to the values.
-constexpr double kGeneratorBias = 2e-3;
+constexpr double GeneratorBias = 2e-3;
 
 struct Sample {
   double sum = 0, squares = 0;
@@ -61,7 +61,7 @@ struct Sample {
 };
 
 void ExpectWithin(const char* what, int marking, const Sample& sample, double exact) {
-  const double tolerance = kStandardErrors * sample.StandardError() + kGeneratorBias * std::fabs(exact);
+  const double tolerance = StandardErrors * sample.StandardError() + GeneratorBias * std::fabs(exact);
   EXPECT_NEAR(sample.Mean(), exact, tolerance) << what << " of M" << marking << " (standard error "
                                                << sample.StandardError() << ")";
 }
@@ -97,15 +97,15 @@ TEST(ExactSolutionAgainstRuns, LongRunsAgreeWithTheExactValues) {
 
     const std::size_t n = static_cast<std::size_t>(reachable.LastMarkingIndex) + 1;
     std::vector<Sample> probability(n), leave(n), stay(n), back(n);
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < RunCount; ++run) {
       Generators generators;
       generators.UniformState = SeedFromInteger(static_cast<std::uint64_t>(run) + 1);
       Simulation simulation(generators);
-      simulation.Run(net, reachable, parameters, kRunTime, 0.003);
+      simulation.Run(net, reachable, parameters, RunTime, 0.003);
       for (std::size_t k = 0; k < n; ++k) {
         const MarkingStats& s = simulation.Result().MarkingStatistics[k];
         probability[k].Add(s.ResidenceProbability);
-        leave[k].Add(s.Frequency / kRunTime);
+        leave[k].Add(s.Frequency / RunTime);
         if (s.Frequency > 0) {
           stay[k].Add(s.ResidenceTime / s.Frequency);
           back[k].Add(s.ReturnTime / s.Frequency);
@@ -117,7 +117,7 @@ TEST(ExactSolutionAgainstRuns, LongRunsAgreeWithTheExactValues) {
       ExpectWithin("probability", m, probability[k], exact.Probability[k]);
       ExpectWithin("leave rate", m, leave[k], exact.LeaveRate[k]);
       if (!exact.MeanStay[k]) continue;
-      ASSERT_EQ(stay[k].n, kRuns);
+      ASSERT_EQ(stay[k].n, RunCount);
       ExpectWithin("mean stay", m, stay[k], *exact.MeanStay[k]);
       ExpectWithin("mean return", m, back[k], *exact.MeanReturn[k]);
     }

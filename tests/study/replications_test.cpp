@@ -167,10 +167,10 @@ TEST(Replications, OneFailureStopsThemAll) {
   EXPECT_EQ(Failure(sample, settings), "Моделирование остановлено: достигнут предел числа срабатываний (1000)");
   // The caller's stop: every run ends at its next look, with the run's message.
   settings.run = {"1e9", "0,003", 0};
-  EXPECT_EQ(Failure(sample, settings, [] { return false; }), kRunStoppedMessage);
+  EXPECT_EQ(Failure(sample, settings, [] { return false; }), RunStoppedMessage);
   // A failure of every replication after its run: "Частоты" with step 0.
   settings.run = {"10", "0", 0};
-  EXPECT_EQ(Failure(sample, settings), kDivisionByZeroMessage);
+  EXPECT_EQ(Failure(sample, settings), DivisionByZeroMessage);
 }
 
 TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
@@ -191,7 +191,7 @@ TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
       Sheet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
             {"1", "0,7", "2", "1,5"}, {"0,25", "4", "1", "0,5"}),
   };
-  constexpr double kTime = 2000;
+  constexpr double ModelTime = 2000;
   int cells = 0, covered = 0;
   for (const NetSheet& sheet : nets) {
     Prepared p(sheet);
@@ -209,9 +209,9 @@ TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
     };
     for (std::size_t a = 0; a < exact.Probability.size(); ++a) {
       check(s.statistics[a][3], exact.Probability[a]);
-      check(s.statistics[a][0], exact.LeaveRate[a] * kTime);
+      check(s.statistics[a][0], exact.LeaveRate[a] * ModelTime);
       for (std::size_t b = 0; b < exact.Probability.size(); ++b)
-        if (exact.MoveRate[a][b] > 0) check(s.transitionCounts[a][b], exact.MoveRate[a][b] * kTime);
+        if (exact.MoveRate[a][b] > 0) check(s.transitionCounts[a][b], exact.MoveRate[a][b] * ModelTime);
     }
   }
   const double share = static_cast<double>(covered) / cells;
