@@ -19,8 +19,7 @@ namespace petrilab {
 namespace {
 
 static_assert(MaxPlaces == MaxTransitions, "one message names one bound for both counts");
-const std::string CountRangeMessage =
-    "Количество мест и переходов должно быть от 1 до " + IntToStr(MaxPlaces);
+const std::string CountRangeMessage = "Количество мест и переходов должно быть от 1 до " + IntToStr(MaxPlaces);
 
 std::string Heading(const char* prefix, int number) { return prefix + IntToStr(number); }
 
@@ -145,8 +144,8 @@ std::string ParameterForm::DocumentName() const {
 
 void ParameterForm::UpdateCaption() {
   const bool modified = Modified();
-  Form.Caption = FilePath.empty() && !modified ? BaseCaption
-                                               : DocumentName() + (modified ? "*" : "") + " — " + BaseCaption;
+  Form.Caption =
+      FilePath.empty() && !modified ? BaseCaption : DocumentName() + (modified ? "*" : "") + " — " + BaseCaption;
 }
 
 bool ParameterForm::ConfirmDiscard() {

@@ -53,11 +53,11 @@ public:
   void Connect(TreeForm& tree, SimulationForm& simulation, PictureForm& picture);
 
   Window Form{"Задание параметров сети"};
-  Button SpeedButton4{"Утвердить"};              // applies the two counts to the grids
-  Button SpeedButton5{"Закрепить Параметры"};    // loads the net from the grids
-  Button SpeedButton1{"Построение дерева"};      // opens the tree window
-  Button SpeedButton3{"Моделирование", false};   // opens the simulation window; shown by SpeedButton1
-  Button Button1{"Показать модель"};             // opens the picture window
+  Button SpeedButton4{"Утвердить"};                 // applies the two counts to the grids
+  Button SpeedButton5{"Закрепить Параметры"};       // loads the net from the grids
+  Button SpeedButton1{"Построение дерева"};         // opens the tree window
+  Button SpeedButton3{"Моделирование", false};      // opens the simulation window; shown by SpeedButton1
+  Button Button1{"Показать модель"};                // opens the picture window
   Label Label8{"Таблица дополнительных значений"};  // above StringGrid2
   Label Label9{"Начальная маркировка"};             // above StringGrid1
   Label Label3{"Матрица  DI"};                      // above StringGrid3

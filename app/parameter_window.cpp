@@ -13,11 +13,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
-#include <QUrl>
-#include <QPainter>
 #include <QSvgRenderer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <array>
 
@@ -36,8 +36,8 @@ const QColor Navy{0x00, 0x00, 0x80};
 const QColor Fuchsia{0xFF, 0x00, 0xFF};
 
 // The credit block under the buttons.
-const std::array<const char*, 5> CreditTexts = {"petrilab", "версия " PETRILAB_VERSION, "лицензия MIT",
-                                                "© 2026", "стохастические сети Петри"};
+const std::array<const char*, 5> CreditTexts = {"petrilab", "версия " PETRILAB_VERSION, "лицензия MIT", "© 2026",
+                                                "стохастические сети Петри"};
 
 void SetLook(QLabel& label, const QColor& colour, bool bold, double scale) {
   QPalette palette = label.palette();
@@ -95,9 +95,9 @@ public:
   std::optional<std::string> SaveFileName(const std::string& suggestion) override {
     const QString pnmlFilter = QStringLiteral("PNML (*.pnml)");
     QString filter;
-    QString path = QFileDialog::getSaveFileName(&parent_, QStringLiteral("Сохранить сеть"),
-                                                QString::fromStdString(suggestion),
-                                                QStringLiteral("Сети petrilab (*.json);;") + pnmlFilter, &filter);
+    QString path =
+        QFileDialog::getSaveFileName(&parent_, QStringLiteral("Сохранить сеть"), QString::fromStdString(suggestion),
+                                     QStringLiteral("Сети petrilab (*.json);;") + pnmlFilter, &filter);
     if (path.isEmpty()) return std::nullopt;
     // A name typed without an extension takes the chosen filter's.
     if (QFileInfo(path).suffix().isEmpty() && filter == pnmlFilter) path += QStringLiteral(".pnml");
@@ -349,8 +349,8 @@ bool ParameterWindow::RunFileCommand(const std::function<void()>& command) {
   if (form_.CurrentSheet() != before) {
     // Another net in the grids: undo would mix its cells with the old net's.
     history_.Clear();
-    statusLine_->setText(ranThrough ? QString::fromStdString(NetFixedText(form_.StringGrid1.ColCount(),
-                                                                           form_.StringGrid2.ColCount() - 1))
+    statusLine_->setText(ranThrough ? QString::fromStdString(
+                                          NetFixedText(form_.StringGrid1.ColCount(), form_.StringGrid2.ColCount() - 1))
                                     : QString());
   }
   StoreRecentFiles();
@@ -503,10 +503,18 @@ void ParameterWindow::RefreshControls() {
     selectionShown_ = form_.SelectionRequest;
     qt::GridTable* grid = nullptr;
     switch (form_.SelectedCell->grid) {
-      case NetGridId::Marking: grid = stringGrid1_; break;
-      case NetGridId::Table: grid = stringGrid2_; break;
-      case NetGridId::DI: grid = stringGrid3_; break;
-      case NetGridId::DQ: grid = stringGrid4_; break;
+      case NetGridId::Marking:
+        grid = stringGrid1_;
+        break;
+      case NetGridId::Table:
+        grid = stringGrid2_;
+        break;
+      case NetGridId::DI:
+        grid = stringGrid3_;
+        break;
+      case NetGridId::DQ:
+        grid = stringGrid4_;
+        break;
     }
     grid->SelectCell(form_.SelectedCell->col, form_.SelectedCell->row);
   }

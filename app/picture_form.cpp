@@ -30,9 +30,7 @@ bool SameDrawing(const NetModel& a, const NetModel& b) {
   return true;
 }
 
-PictureForm::PictureForm(const Study& study) : study_(study), sample_(SampleNet()), game_(study.Net) {
-  NetLoaded();
-}
+PictureForm::PictureForm(const Study& study) : study_(study), sample_(SampleNet()), game_(study.Net) { NetLoaded(); }
 
 void PictureForm::NetLoaded() {
   const NetModel& net = study_.Net;

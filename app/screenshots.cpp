@@ -13,11 +13,11 @@
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
 #include "graph/graph_window.h"
-#include "sim/simulation_window.h"
 #include "net/net_file.h"
 #include "net/net_sheet.h"
 #include "platform/convert.h"
 #include "platform/error.h"
+#include "sim/simulation_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -93,8 +93,7 @@ bool SaveScreen(const QDir& directory, const char* file) {
 
 }  // namespace
 
-bool TakeScreenshots(Application& application, Desktop& desktop, const QString& directory,
-                     const QString& userNetFile) {
+bool TakeScreenshots(Application& application, Desktop& desktop, const QString& directory, const QString& userNetFile) {
   QDir dir(directory);
   if (!dir.mkpath(".")) {
     std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(directory));
@@ -106,14 +105,13 @@ bool TakeScreenshots(Application& application, Desktop& desktop, const QString& 
   QWidget* form4 = &desktop.Form4();
   QWidget* form5 = &desktop.Form5();
   QWidget* form8 = &desktop.Form8();
-  return Click(form1, "SpeedButton5") &&                                      // the net fixed
-         Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&       // tree
-         Save(form2, dir, "form2.png") &&                                      //
-         Click(form1, "Button1") && Save(form5, dir, "form5.png") &&           // picture
-         Click(form1, "SpeedButton3") && Click(form4, "SpeedButton1") &&  // run
-         Click(form4, "Button1") && Click(form4, "RadioButton2") &&
-         Save(form4, dir, "form4.png") &&                            //
-         Click(form4, "Button2") && Click(form8, "Button1") &&  // graph
+  return Click(form1, "SpeedButton5") &&                                                              // the net fixed
+         Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&                              // tree
+         Save(form2, dir, "form2.png") &&                                                             //
+         Click(form1, "Button1") && Save(form5, dir, "form5.png") &&                                  // picture
+         Click(form1, "SpeedButton3") && Click(form4, "SpeedButton1") &&                              // run
+         Click(form4, "Button1") && Click(form4, "RadioButton2") && Save(form4, dir, "form4.png") &&  //
+         Click(form4, "Button2") && Click(form8, "Button1") &&                                        // graph
          Save(form8, dir, "form8.png") &&
          // Last, with every button of the road revealed.
          Save(form1, dir, "form1.png") && SaveScreen(dir, "screen.png") &&
@@ -125,11 +123,10 @@ bool TakeScreenshots(Application& application, Desktop& desktop, const QString& 
            desktop.RefreshAll();
            return true;
          }() &&
-         Save(form5, dir, "user_net.png") &&
-         Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") && Click(form1, "SpeedButton3") &&
-         Click(form4, "SpeedButton1") && Click(form4, "Button2") &&
-         Click(form8, "Button1") && Save(form8, dir, "user_graph.png") &&
-         Click(form8, "RingLayoutButton") && Save(form8, dir, "user_graph_ring.png");
+         Save(form5, dir, "user_net.png") && Click(form1, "SpeedButton1") && Click(form2, "SpeedButton1") &&
+         Click(form1, "SpeedButton3") && Click(form4, "SpeedButton1") && Click(form4, "Button2") &&
+         Click(form8, "Button1") && Save(form8, dir, "user_graph.png") && Click(form8, "RingLayoutButton") &&
+         Save(form8, dir, "user_graph_ring.png");
 }
 
 }  // namespace petrilab

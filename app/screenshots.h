@@ -18,7 +18,6 @@ class Desktop;
 // the Markov graph of its run in both layouts (user_graph.png by default
 // layout, user_graph_ring.png). Returns false, after saying why on stderr,
 // when a step fails.
-bool TakeScreenshots(Application& application, Desktop& desktop, const QString& directory,
-                     const QString& userNetFile);
+bool TakeScreenshots(Application& application, Desktop& desktop, const QString& directory, const QString& userNetFile);
 
 }  // namespace petrilab

@@ -40,19 +40,16 @@ void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime,
     firings += study.Run.Result().AcceptedFirings;
     benchmark::DoNotOptimize(study.Run.Result());
   }
-  state.counters["firings/run"] =
-      static_cast<double>(firings) / static_cast<double>(state.iterations());
-  state.counters["per_firing"] = benchmark::Counter(static_cast<double>(firings),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["firings/run"] = static_cast<double>(firings) / static_cast<double>(state.iterations());
+  state.counters["per_firing"] =
+      benchmark::Counter(static_cast<double>(firings), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ExponentialPingPong(benchmark::State& state) { RunNet(state, PingPong("1"), "20"); }
 void BM_ErlangPingPong(benchmark::State& state) { RunNet(state, PingPong("0,02"), "5"); }
 void BM_SampleNet(benchmark::State& state) { RunNet(state, SampleNetSheet(), "10000"); }
 // The same runs on the PCG64 stream.
-void BM_ExponentialPingPongPcg64(benchmark::State& state) {
-  RunNet(state, PingPong("1"), "20", GeneratorKind::Pcg64);
-}
+void BM_ExponentialPingPongPcg64(benchmark::State& state) { RunNet(state, PingPong("1"), "20", GeneratorKind::Pcg64); }
 void BM_ErlangPingPongPcg64(benchmark::State& state) { RunNet(state, PingPong("0,02"), "5", GeneratorKind::Pcg64); }
 void BM_SampleNetPcg64(benchmark::State& state) { RunNet(state, SampleNetSheet(), "10000", GeneratorKind::Pcg64); }
 

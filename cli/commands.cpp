@@ -148,8 +148,8 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     // pcg64 --seed N for PCG64.
     if (settings.generator == GeneratorKind::Pcg64) {
       out.report.push_back(LineSection("Генератор", "PCG64", true));
-      out.report.push_back(LineSection("Начальное состояние генератора",
-                                       "pcg64(" + std::to_string(settings.pcgSeed) + ", 0)", true));
+      out.report.push_back(
+          LineSection("Начальное состояние генератора", "pcg64(" + std::to_string(settings.pcgSeed) + ", 0)", true));
     } else {
       out.report.push_back(LineSection("Начальное состояние генератора", StateText(settings.uniformState), true));
     }

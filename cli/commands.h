@@ -19,7 +19,7 @@ namespace petrilab::cli {
 // A net file that cannot be read or is not a net file: bad input to the
 // program rather than a failed study. The message names the file.
 class NetFileError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
@@ -45,8 +45,8 @@ struct SimulateSettings {
   std::string time = "1000";   // the text of "Задаваемое время"
   std::string step = "0,003";  // the text of "Шаг моделирования"
   GeneratorKind generator = GeneratorKind::Classic;
-  double uniformState = 0;     // classic: the generator's state at the start of the run
-  std::uint64_t pcgSeed = 0;   // pcg64: the run draws from pcg64(pcgSeed, 0)
+  double uniformState = 0;      // classic: the generator's state at the start of the run
+  std::uint64_t pcgSeed = 0;    // pcg64: the run draws from pcg64(pcgSeed, 0)
   std::int64_t maxFirings = 0;  // a run stops with a message after this many firings; 0: no limit
   // Called every few thousand events with the model time and the firings so
   // far; false stops the run ("Моделирование прервано").

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
@@ -31,7 +32,6 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,9 +42,9 @@
 
 #include "cli/commands.h"
 #include "cli/file_commands.h"
-#include "graph/markov_graph.h"
 #include "cli/replicate_command.h"
 #include "cli/solve_command.h"
+#include "graph/markov_graph.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "sim/generators.h"
@@ -165,7 +165,7 @@ void CheckTime(const std::string& text) {
 // run can be stopped at its next progress call rather than killed half-way
 // through writing. The signals are blocked in every thread meanwhile.
 class InterruptWatch {
- public:
+public:
   InterruptWatch() {
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
@@ -187,7 +187,7 @@ class InterruptWatch {
 
   bool Interrupted() const { return interrupted_; }
 
- private:
+private:
   sigset_t signals_{};
   sigset_t previous_{};
   std::atomic<bool> interrupted_{false};
@@ -197,7 +197,7 @@ class InterruptWatch {
 // "Модельное время 120 из 1000 · 21,3 млн срабатываний/с · осталось ~4 с" on
 // a terminal's stderr, rewritten in place, from half a second into a run.
 class ProgressLine {
- public:
+public:
   explicit ProgressLine(double endTime) : endTime_(endTime), start_(Clock::now()) {}
   ~ProgressLine() {
     if (shown_) std::cerr << "\r\033[K" << std::flush;
@@ -211,15 +211,14 @@ class ProgressLine {
     if (elapsed < 0.5 || now - lastShown_ < std::chrono::milliseconds(200)) return;
     lastShown_ = now;
     shown_ = true;
-    std::string line = "Модельное время " + FloatToStr(Rounded(modelTime)) + " из " + FloatToStr(endTime_) +
-                       " · " + FloatToStr(Rounded(static_cast<double>(firings) / elapsed / 1e6)) +
-                       " млн срабатываний/с";
+    std::string line = "Модельное время " + FloatToStr(Rounded(modelTime)) + " из " + FloatToStr(endTime_) + " · " +
+                       FloatToStr(Rounded(static_cast<double>(firings) / elapsed / 1e6)) + " млн срабатываний/с";
     if (modelTime > 0 && modelTime < endTime_)
       line += " · осталось ~" + FloatToStr(Rounded(elapsed * (endTime_ - modelTime) / modelTime)) + " с";
     std::cerr << "\r\033[K" << line << std::flush;
   }
 
- private:
+private:
   using Clock = std::chrono::steady_clock;
   // Three significant digits are enough for a line that changes.
   static double Rounded(double x) {
@@ -240,14 +239,15 @@ void AddNetAndFormat(CLI::App* command, std::string& net, Format& format,
       ->check(CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE"));
   const std::string names = FormatNames(formats);
   // The name becomes the enum here, once; a name not in the map is bad usage.
-  command->add_option_function<std::string>(
-             "--format",
-             [&format, &formats, names](const std::string& name) {
-               const auto found = formats.find(name);
-               if (found == formats.end()) throw CLI::ValidationError("--format", name + " not in " + names);
-               format = found->second;
-             },
-             "output format " + names)
+  command
+      ->add_option_function<std::string>(
+          "--format",
+          [&format, &formats, names](const std::string& name) {
+            const auto found = formats.find(name);
+            if (found == formats.end()) throw CLI::ValidationError("--format", name + " not in " + names);
+            format = found->second;
+          },
+          "output format " + names)
       ->default_str("text");
 }
 
@@ -273,9 +273,8 @@ int main(int argc, char** argv) {
   AddNetAndFormat(simulate, net, format);
   simulate->add_option("--time", settings.time, "model time of the run (\"Задаваемое время\")")->capture_default_str();
   simulate->add_option("--step", settings.step, "modelling step (\"Шаг моделирования\")")->capture_default_str();
-  CLI::Option* seedOption =
-      simulate->add_option("--seed", seed,
-                           "0 .. 2^64 - 1: classic, the seed of its start-up generator (mt19937_64); pcg64, its seed");
+  CLI::Option* seedOption = simulate->add_option(
+      "--seed", seed, "0 .. 2^64 - 1: classic, the seed of its start-up generator (mt19937_64); pcg64, its seed");
   CLI::Option* stateOption = simulate->add_option(
       "--state", state, "the classic generator's starting value U, 0 <= U < 1 (\"0.5\" or \"0,5\")");
   seedOption->excludes(stateOption);
@@ -309,8 +308,8 @@ int main(int argc, char** argv) {
   replicationsOption->excludes(stateOption);
 
   SolveSettings solveSettings;
-  CLI::App* solve = app.add_subcommand(
-      "solve", "build the tree, then solve the run's process exactly: long-run values per marking");
+  CLI::App* solve =
+      app.add_subcommand("solve", "build the tree, then solve the run's process exactly: long-run values per marking");
   AddNetAndFormat(solve, net, format);
   solve->add_option("--step", solveSettings.step, "modelling step of the per-step probabilities")
       ->capture_default_str();

@@ -97,18 +97,17 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
     out.report.push_back(LineSection("Прогонов", std::to_string(s.replications), true));
     if (classic)
       out.report.push_back(LineSection(
-        "Примечание",
-        "у классического генератора короткие циклы: прогоны с разных начальных состояний могут проходить общие "
-        "отрезки его последовательности и не быть вполне независимыми",
-        true));
-    out.report.push_back(LineSection("Доверительный интервал", "95 %, t Стьюдента с " +
-                                                                 std::to_string(s.replications - 1) +
-                                                                 " степенями свободы",
+          "Примечание",
+          "у классического генератора короткие циклы: прогоны с разных начальных состояний могут проходить общие "
+          "отрезки его последовательности и не быть вполне независимыми",
+          true));
+    out.report.push_back(LineSection("Доверительный интервал",
+                                     "95 %, t Стьюдента с " + std::to_string(s.replications - 1) + " степенями свободы",
                                      true));
 
     Rows stats{{"№", "Маркировка"}};
     constexpr std::array<const char*, 4> StatisticNames = {"Частота", "Суммарное время пребывания",
-                                                        "Суммарное время возвращения", "Вероятность пребывания"};
+                                                           "Суммарное время возвращения", "Вероятность пребывания"};
     for (const char* name : StatisticNames)
       for (const char* part : Parts) stats[0].push_back(std::string(name) + ": " + part);
     for (std::size_t k = 0; k < n; ++k) {

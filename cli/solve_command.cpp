@@ -109,8 +109,8 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
         "Коллизии", "не учитываются: при этих законах задержек два события совпадают по времени с вероятностью 0",
         true));
     if (s.LongRun) {
-      Rows rows{{"№", "Маркировка", "Вероятность пребывания", "Среднее время пребывания",
-                 "Уходов в единицу времени", "Среднее время возвращения"}};
+      Rows rows{{"№", "Маркировка", "Вероятность пребывания", "Среднее время пребывания", "Уходов в единицу времени",
+                 "Среднее время возвращения"}};
       for (std::size_t k = 0; k < n; ++k)
         rows.push_back({Heading(k), texts[k], Text(s.Probability[k]), Text(s.MeanStay[k]), Text(s.LeaveRate[k]),
                         Text(s.MeanReturn[k])});
@@ -118,16 +118,16 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
       out.report.push_back(TableSection("Переходов в единицу времени", SquareRows(s.MoveRate)));
       out.report.push_back(TableSection("Вероятности", SquareRows(steps)));
     } else {
-      out.report.push_back(LineSection("Долговременные значения",
-                                       "не существуют: прогон заканчивается с вероятностью 1", true));
+      out.report.push_back(
+          LineSection("Долговременные значения", "не существуют: прогон заканчивается с вероятностью 1", true));
     }
     if (s.Ends) {
       Rows rows{{"№", "Маркировка", "Вероятность окончания"}};
       for (std::size_t k = 0; k < n; ++k) rows.push_back({Heading(k), texts[k], Text(s.EndProbability[k])});
       out.report.push_back(TableSection("Окончание прогона", std::move(rows)));
-      out.report.push_back(LineSection("Среднее время до окончания", s.MeanTimeToEnd
-                                                                         ? Text(*s.MeanTimeToEnd)
-                                                                         : "не существует: прогон может не закончиться"));
+      out.report.push_back(
+          LineSection("Среднее время до окончания",
+                      s.MeanTimeToEnd ? Text(*s.MeanTimeToEnd) : "не существует: прогон может не закончиться"));
     }
     return out;
   } catch (const UserError& e) {

@@ -35,8 +35,7 @@ bool BoxMeetsDisc(const Box& box, Point c, double r) {
 Point PointOnPath(const BezierPath& path, double t) {
   double u = 0;
   const std::size_t i = Locate(path, t, u);
-  const double a = (1 - u) * (1 - u) * (1 - u), b = 3 * u * (1 - u) * (1 - u), c = 3 * u * u * (1 - u),
-               d = u * u * u;
+  const double a = (1 - u) * (1 - u) * (1 - u), b = 3 * u * (1 - u) * (1 - u), c = 3 * u * u * (1 - u), d = u * u * u;
   return {a * path[i].x + b * path[i + 1].x + c * path[i + 2].x + d * path[i + 3].x,
           a * path[i].y + b * path[i + 1].y + c * path[i + 2].y + d * path[i + 3].y};
 }
@@ -44,8 +43,8 @@ Point PointOnPath(const BezierPath& path, double t) {
 Point TangentOnPath(const BezierPath& path, double t) {
   double u = 0;
   const std::size_t i = Locate(path, t, u);
-  const double a = -3 * (1 - u) * (1 - u), b = 3 * (1 - u) * (1 - u) - 6 * u * (1 - u),
-               c = 6 * u * (1 - u) - 3 * u * u, d = 3 * u * u;
+  const double a = -3 * (1 - u) * (1 - u), b = 3 * (1 - u) * (1 - u) - 6 * u * (1 - u), c = 6 * u * (1 - u) - 3 * u * u,
+               d = 3 * u * u;
   Point v{a * path[i].x + b * path[i + 1].x + c * path[i + 2].x + d * path[i + 3].x,
           a * path[i].y + b * path[i + 1].y + c * path[i + 2].y + d * path[i + 3].y};
   double len = std::hypot(v.x, v.y);

@@ -18,7 +18,7 @@ public:
   GraphForm(const Edit& handOver, const Study& study);
 
   Window Form{"Марковский Граф Переходов"};
-  Button Button1{"Пуск"};                  // draws the graph of the last run
+  Button Button1{"Пуск"};                 // draws the graph of the last run
   Edit Edit1{"Edit1", false, false, ""};  // hidden: the last marking number handed over by the run
   // The layout: the ring or Graphviz. Until the user picks one, every
   // "Пуск" takes the default for its number of markings.

@@ -217,10 +217,8 @@ GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt:
   setPalette(palette);
   setAutoFillBackground(true);
 
-  connect(button1_, &QPushButton::clicked, this,
-          [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
-  connect(ring_, &QRadioButton::clicked, this,
-          [this] { qt::RunHandler(this, [this] { form_.CheckRingLayout(); }); });
+  connect(button1_, &QPushButton::clicked, this, [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
+  connect(ring_, &QRadioButton::clicked, this, [this] { qt::RunHandler(this, [this] { form_.CheckRingLayout(); }); });
   connect(graphviz_, &QRadioButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.CheckGraphvizLayout(); }); });
   connect(fit_, &QPushButton::clicked, canvas_, &GraphCanvas::FitToWindow);
@@ -290,12 +288,13 @@ QString GraphWindow::ExportTo(const QString& path) {
 
 void GraphWindow::Export() {
   QString filter = QStringLiteral("SVG (*.svg)");
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Экспорт графа"), QStringLiteral("markov.svg"),
-      QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)"), &filter);
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт графа"), QStringLiteral("markov.svg"),
+                                   QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)"), &filter);
   if (path.isEmpty()) return;
   QString file = path;
-  if (QFileInfo(file).suffix().isEmpty()) file += filter.startsWith("PNG") ? ".png" : filter.startsWith("Graphviz") ? ".dot" : ".svg";
+  if (QFileInfo(file).suffix().isEmpty())
+    file += filter.startsWith("PNG") ? ".png" : filter.startsWith("Graphviz") ? ".dot" : ".svg";
   if (const QString error = ExportTo(file); !error.isEmpty()) qt::ShowUserError(this, error.toStdString());
 }
 

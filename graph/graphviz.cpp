@@ -1,10 +1,10 @@
 #include "graph/graphviz.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <memory>
 
 #include <graphviz/cgraph.h>
@@ -84,9 +84,11 @@ void Set(void* object, const char* name, const std::string& value) {
 // A label that takes exactly the given room: one empty fixed-size table
 // cell (the drawings write the text themselves, so Graphviz measures none).
 void SetRoom(Agraph_t* g, void* object, const char* attribute, double width, double height) {
-  const std::string html = "<TABLE BORDER=\"0\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\"><TR>"
-                           "<TD FIXEDSIZE=\"TRUE\" WIDTH=\"" + std::to_string(static_cast<int>(std::ceil(width))) +
-                           "\" HEIGHT=\"" + std::to_string(static_cast<int>(std::ceil(height))) + "\"></TD></TR></TABLE>";
+  const std::string html =
+      "<TABLE BORDER=\"0\" CELLBORDER=\"0\" CELLSPACING=\"0\" CELLPADDING=\"0\"><TR>"
+      "<TD FIXEDSIZE=\"TRUE\" WIDTH=\"" +
+      std::to_string(static_cast<int>(std::ceil(width))) + "\" HEIGHT=\"" +
+      std::to_string(static_cast<int>(std::ceil(height))) + "\"></TD></TR></TABLE>";
   char* text = agstrdup_html(g, const_cast<char*>(html.c_str()));
   agsafeset(object, const_cast<char*>(attribute), text, const_cast<char*>(""));
   agstrfree(g, text);
@@ -110,7 +112,8 @@ Layout Run(const std::vector<Node>& nodes, const std::vector<Edge>& edges, const
   Context gvc = NewContext();
   Graph g(agopen(const_cast<char*>("g"), Agdirected, nullptr));
   if (!g) throw UserError(LayoutFailed);
-  for (const auto& [name, value] : graphAttributes) agattr(g.get(), AGRAPH, const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str()));
+  for (const auto& [name, value] : graphAttributes)
+    agattr(g.get(), AGRAPH, const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str()));
 
   std::vector<Agnode_t*> gvNodes;
   for (std::size_t k = 0; k < nodes.size(); ++k) {

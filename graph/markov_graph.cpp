@@ -66,8 +66,10 @@ Point Centre(const Circle& c) { return {c.x, c.y}; }
 
 // A quadratic curve through control point k, as one cubic segment.
 BezierPath Quadratic(Point a, Point k, Point b) {
-  return {a, {a.x + 2 * (k.x - a.x) / 3, a.y + 2 * (k.y - a.y) / 3},
-          {b.x + 2 * (k.x - b.x) / 3, b.y + 2 * (k.y - b.y) / 3}, b};
+  return {a,
+          {a.x + 2 * (k.x - a.x) / 3, a.y + 2 * (k.y - a.y) / 3},
+          {b.x + 2 * (k.x - b.x) / 3, b.y + 2 * (k.y - b.y) / 3},
+          b};
 }
 
 Circle MakeCircle(int k, Point centre, double r, const TextMetrics& metrics) {
@@ -137,9 +139,9 @@ int CirclesCrossed(const BezierPath& path, const std::vector<Circle>& circles, i
 BezierPath RingArrow(const Circle& from, const Circle& to, bool paired, const std::vector<Circle>& circles) {
   const double len = std::hypot(to.x - from.x, to.y - from.y);
   const double b = std::max(MinBend, BendShare * len);
-  const std::vector<double> bends =
-      paired ? std::vector<double>{b, 1.8 * b, 2.6 * b, 3.5 * b}
-             : std::vector<double>{b, -b, 2 * b, -2 * b, 3 * b, -3 * b, 4.5 * b, -4.5 * b};
+  const std::vector<double> bends = paired
+                                        ? std::vector<double>{b, 1.8 * b, 2.6 * b, 3.5 * b}
+                                        : std::vector<double>{b, -b, 2 * b, -2 * b, 3 * b, -3 * b, 4.5 * b, -4.5 * b};
   BezierPath best;
   int fewest = std::numeric_limits<int>::max();
   for (double bend : bends) {
@@ -164,8 +166,8 @@ void PlaceLabels(MarkovGraph& graph, const TextMetrics& metrics, const std::vect
       Arrow& arrow = graph.arrows[k];
       if ((arrow.from == arrow.to) != loops) continue;
       const double w = metrics.width(arrow.label), h = metrics.height;
-      std::vector<Point> candidates = loops ? LabelPlacer::BeyondLoop(arrow.path, w, h)
-                                            : LabelPlacer::AlongPath(arrow.path, w, h);
+      std::vector<Point> candidates =
+          loops ? LabelPlacer::BeyondLoop(arrow.path, w, h) : LabelPlacer::AlongPath(arrow.path, w, h);
       if (k < preferred.size() && preferred[k]) candidates.insert(candidates.begin(), *preferred[k]);
       arrow.labelBox = placer.Place(candidates, w, h);
     }
@@ -244,7 +246,8 @@ bool Readable(const MarkovGraph& graph) {
   const auto& circles = graph.circles;
   for (std::size_t a = 0; a < circles.size(); ++a)
     for (std::size_t b = a + 1; b < circles.size(); ++b)
-      if (std::hypot(circles[a].x - circles[b].x, circles[a].y - circles[b].y) < circles[a].r + circles[b].r) return false;
+      if (std::hypot(circles[a].x - circles[b].x, circles[a].y - circles[b].y) < circles[a].r + circles[b].r)
+        return false;
   const auto& arrows = graph.arrows;
   for (std::size_t k = 0; k < arrows.size(); ++k) {
     const Arrow& a = arrows[k];
@@ -311,8 +314,8 @@ void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, const 
       continue;
     }
     routedBy[k] = static_cast<int>(edges.size());
-    edges.push_back({a.from, a.to, a.label, metrics.width(a.label) + 2 * LabelPadding,
-                     metrics.height + 2 * LabelPadding});
+    edges.push_back(
+        {a.from, a.to, a.label, metrics.width(a.label) + 2 * LabelPadding, metrics.height + 2 * LabelPadding});
   }
   const graphviz::Layout layout =
       spread ? graphviz::Run(nodes, edges, engine, {{"overlap", "false"}, {"sep", "+14"}, {"splines", "true"}})
@@ -400,8 +403,7 @@ std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout l
   graph.layout = layout;
   if (layout == GraphLayout::Ring)
     LayOutRing(run, metrics, graph);
-  else
-  {
+  else {
     // The spread layout when it is readable, else the ranked one.
     LayOutWithGraphviz(run, metrics, "neato", graph);
     if (!Readable(graph)) LayOutWithGraphviz(run, metrics, "dot", graph);
@@ -445,11 +447,11 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 std::string MarkovGraphToDot(const MarkovRun& run) {
-  std::string dot = "digraph markov {\n  node [shape=circle, fixedsize=true, width=0.6, fontsize=11];\n"
-                    "  edge [fontsize=10];\n";
+  std::string dot =
+      "digraph markov {\n  node [shape=circle, fixedsize=true, width=0.6, fontsize=11];\n"
+      "  edge [fontsize=10];\n";
   const int n = std::clamp(run.lastMarkingIndex, -1, MaxMarkings - 1) + 1;
-  for (int k = 0; k < n; ++k)
-    dot += "  " + MarkingLabel(k) + " [tooltip=" + Quoted(CircleTooltip(run, k)) + "];\n";
+  for (int k = 0; k < n; ++k) dot += "  " + MarkingLabel(k) + " [tooltip=" + Quoted(CircleTooltip(run, k)) + "];\n";
   for (int a = 0; a < n; ++a)
     for (int b = 0; b < n; ++b)
       if (const std::int64_t count = Count(run, a, b); count > 0)

@@ -64,13 +64,13 @@ struct Arrow {
   BezierPath path;       // from the border of `from` to the tip on the border of `to`
   std::string label;     // the count, decimal
   Box labelBox;
-  std::string tooltip;   // "M2 → M8: 26"
+  std::string tooltip;  // "M2 → M8: 26"
 };
 
 struct MarkovGraph {
   GraphLayout layout = GraphLayout::Ring;
-  std::vector<Circle> circles;  // M0..ML in order
-  std::vector<Arrow> arrows;    // ascending (from, to), loops among them
+  std::vector<Circle> circles;   // M0..ML in order
+  std::vector<Arrow> arrows;     // ascending (from, to), loops among them
   double width = 0, height = 0;  // the drawing area that holds all of it
 };
 
@@ -96,8 +96,7 @@ GraphLayout DefaultLayout(int lastMarkingIndex);
 // The graph of markings M0..run.lastMarkingIndex (count entries beyond it
 // are ignored). A number outside 0..MaxMarkings-1 stands for no list of
 // markings: nothing to show. Label boxes are sized with metrics.
-std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout layout,
-                                             const TextMetrics& metrics = {});
+std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout layout, const TextMetrics& metrics = {});
 
 // The tooltip of what stands at p: a circle, else an arrow whose label box
 // holds p or whose line passes within tolerance; null over empty space.

@@ -39,7 +39,8 @@ std::string DescribeCell(NetGridId grid, int col, int row) {
       return "Начальная маркировка, P" + IntToStr(col + 1);
     case NetGridId::Table: {
       std::string text = "Таблица дополнительных значений, T" + IntToStr(col);
-      if (row >= 1 && row <= TableRows) text += std::string(", «") + TableRowCaptions[static_cast<std::size_t>(row - 1)] + "»";
+      if (row >= 1 && row <= TableRows)
+        text += std::string(", «") + TableRowCaptions[static_cast<std::size_t>(row - 1)] + "»";
       return text;
     }
     case NetGridId::DI:

@@ -198,8 +198,8 @@ int Count(const json& root, const char* key, int max) {
 const json& Array(const json& value, const std::string& where, int length, const char* per) {
   if (!value.is_array()) Fail(where, "expected an array, got " + Shown(value));
   if (value.size() != static_cast<std::size_t>(length))
-    Fail(where, "expected " + std::to_string(length) + " entries (one per " + per + "), got " +
-                    std::to_string(value.size()));
+    Fail(where,
+         "expected " + std::to_string(length) + " entries (one per " + per + "), got " + std::to_string(value.size()));
   return value;
 }
 
@@ -276,9 +276,12 @@ std::string Line(const std::vector<std::string>& cells, bool names = false) {
   for (char ch : text) {
     spaced.push_back(ch);
     if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (ch == '\\')
+        escaped = true;
+      else if (ch == '"')
+        inString = false;
     } else if (ch == '"') {
       inString = true;
     } else if (ch == ',') {
@@ -372,8 +375,7 @@ std::string NetSheetToJson(const NetSheet& sheet) {
   for (const char* key : {"DI", "DQ"}) {
     const auto& rows = key[1] == 'I' ? sheet.di : sheet.dq;
     out += std::string("  \"") + key + "\": [\n";
-    for (std::size_t t = 0; t < rows.size(); ++t)
-      out += "    " + Line(rows[t]) + (t + 1 < rows.size() ? ",\n" : "\n");
+    for (std::size_t t = 0; t < rows.size(); ++t) out += "    " + Line(rows[t]) + (t + 1 < rows.size() ? ",\n" : "\n");
     out += "  ],\n";
   }
   std::vector<std::pair<std::string, std::string>> tail;

@@ -33,9 +33,9 @@ Marking FireTransition(const NetModel& net, const Marking& m, int t) {
   // 32-bit two's complement arithmetic as the platform's integers wrap,
   // without the undefined behaviour of signed overflow.
   for (int p = 1; p <= net.PlaceCount; ++p)
-    result[p] = static_cast<std::int32_t>(static_cast<std::uint32_t>(m[p]) +
-                                          (static_cast<std::uint32_t>(net.Out(t, p)) -
-                                           static_cast<std::uint32_t>(net.In(t, p))));
+    result[p] =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(m[p]) + (static_cast<std::uint32_t>(net.Out(t, p)) -
+                                                                      static_cast<std::uint32_t>(net.In(t, p))));
   return result;
 }
 
@@ -51,8 +51,7 @@ Marking FireInstantClosure(const NetModel& net, const Marking& m, std::string* l
   int passes = 0;
   do {
     if (++passes > MaxInstantPasses)
-      throw UserError("Мгновенные переходы срабатывают бесконечно в маркировке (" +
-                      MarkingToText(net, m) + ")");
+      throw UserError("Мгновенные переходы срабатывают бесконечно в маркировке (" + MarkingToText(net, m) + ")");
     // Enabling is tested against the current marking, so a firing earlier
     // in the pass can enable or disable a later transition.
     for (int t = 1; t <= net.TransitionCount; ++t) {

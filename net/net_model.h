@@ -22,8 +22,8 @@ struct Marking {
 };
 
 struct NetModel {
-  std::int32_t PlaceCount = 0;       // 1..20 once the parameter window is set up
-  std::int32_t TransitionCount = 0;  // 1..20
+  std::int32_t PlaceCount = 0;                                           // 1..20 once the parameter window is set up
+  std::int32_t TransitionCount = 0;                                      // 1..20
   std::array<std::array<std::int32_t, MaxPlaces>, MaxTransitions> DI{};  // [t-1][p-1]
   std::array<std::array<std::int32_t, MaxPlaces>, MaxTransitions> DQ{};  // [t-1][p-1]
   Marking InitialMarking{};

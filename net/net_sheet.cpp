@@ -22,13 +22,12 @@ NetSheet SampleNetSheet() {
     int t, p;
     const char* weight;
   };
-  static constexpr Arc Inputs[] = {{1, 1, "2"}, {2, 2, "1"}, {2, 4, "1"}, {3, 3, "1"},  {4, 3, "1"},
-                                    {5, 5, "1"}, {6, 6, "1"}, {6, 8, "1"}, {7, 7, "1"},  {8, 7, "1"},
-                                    {9, 7, "1"}, {10, 9, "1"}, {10, 11, "1"}, {11, 10, "1"}};
-  static constexpr Arc Outputs[] = {{1, 2, "2"}, {2, 3, "1"}, {3, 2, "1"},  {3, 4, "1"},  {4, 4, "1"},
-                                     {4, 5, "1"}, {5, 6, "1"}, {6, 7, "1"},  {7, 1, "1"},  {7, 8, "1"},
-                                     {8, 8, "1"}, {8, 9, "1"}, {9, 6, "1"},  {9, 8, "1"},  {10, 10, "1"},
-                                     {11, 6, "1"}, {11, 11, "1"}};
+  static constexpr Arc Inputs[] = {{1, 1, "2"}, {2, 2, "1"},  {2, 4, "1"},   {3, 3, "1"},  {4, 3, "1"},
+                                   {5, 5, "1"}, {6, 6, "1"},  {6, 8, "1"},   {7, 7, "1"},  {8, 7, "1"},
+                                   {9, 7, "1"}, {10, 9, "1"}, {10, 11, "1"}, {11, 10, "1"}};
+  static constexpr Arc Outputs[] = {{1, 2, "2"}, {2, 3, "1"}, {3, 2, "1"},   {3, 4, "1"},  {4, 4, "1"},  {4, 5, "1"},
+                                    {5, 6, "1"}, {6, 7, "1"}, {7, 1, "1"},   {7, 8, "1"},  {8, 8, "1"},  {8, 9, "1"},
+                                    {9, 6, "1"}, {9, 8, "1"}, {10, 10, "1"}, {11, 6, "1"}, {11, 11, "1"}};
   s.di.assign(11, std::vector<std::string>(11, "0"));
   s.dq.assign(11, std::vector<std::string>(11, "0"));
   for (const Arc& a : Inputs) s.di[static_cast<std::size_t>(a.t - 1)][static_cast<std::size_t>(a.p - 1)] = a.weight;
@@ -36,8 +35,7 @@ NetSheet SampleNetSheet() {
   return s;
 }
 
-void WriteSheetToGrids(const NetSheet& sheet, StringGrid& marking, StringGrid& table, StringGrid& di,
-                       StringGrid& dq) {
+void WriteSheetToGrids(const NetSheet& sheet, StringGrid& marking, StringGrid& table, StringGrid& di, StringGrid& dq) {
   assert(sheet.marking.size() == static_cast<std::size_t>(sheet.places));
   for (int p = 1; p <= sheet.places; ++p) marking.SetCell(p - 1, 1, sheet.marking[static_cast<std::size_t>(p - 1)]);
   for (int row = 1; row <= TableRows; ++row)

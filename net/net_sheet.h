@@ -30,10 +30,10 @@ enum TableRow : int {
 struct NetSheet {
   int places = 0;
   int transitions = 0;
-  std::vector<std::string> marking;                      // [p-1]
+  std::vector<std::string> marking;                       // [p-1]
   std::array<std::vector<std::string>, TableRows> table;  // [row-1][t-1]
-  std::vector<std::vector<std::string>> di;              // [t-1][p-1]
-  std::vector<std::vector<std::string>> dq;              // [t-1][p-1]
+  std::vector<std::vector<std::string>> di;               // [t-1][p-1]
+  std::vector<std::vector<std::string>> dq;               // [t-1][p-1]
   // Names a net brought from another tool (shown as the headings'
   // tooltips; the headings stay P1.., T1..). Either empty, or one per
   // place or transition with "" for one without a name.
@@ -49,8 +49,7 @@ NetSheet SampleNetSheet();
 // Writes every cell of the sheet at its place in the parameter window's
 // grids (marking row 1 from column 0; table column t, rows 1..7; matrices
 // cell (p, t)). Headings and counts are not touched.
-void WriteSheetToGrids(const NetSheet& sheet, StringGrid& marking, StringGrid& table, StringGrid& di,
-                       StringGrid& dq);
+void WriteSheetToGrids(const NetSheet& sheet, StringGrid& marking, StringGrid& table, StringGrid& di, StringGrid& dq);
 // The cells of a net of that many places and transitions as they stand in
 // the grids, read where WriteSheetToGrids writes them; no names.
 NetSheet ReadSheetFromGrids(int places, int transitions, const StringGrid& marking, const StringGrid& table,

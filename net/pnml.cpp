@@ -1,9 +1,9 @@
 #include "net/pnml.h"
 
-#include <cstdint>
-#include <limits>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
@@ -150,8 +150,7 @@ public:
     }
     if (!net) Fail(root, "no <net> in the document");
     const std::string_view type = net.attribute("type").value();
-    if (type != PtNetType)
-      Fail(net, "net type " + Quoted(type) + " is not a place/transition net (" + PtNetType + ")");
+    if (type != PtNetType) Fail(net, "net type " + Quoted(type) + " is not a place/transition net (" + PtNetType + ")");
 
     Walk(net);
     resolved_.assign(references_.size(), nullptr);
@@ -305,14 +304,14 @@ private:
         transitions_.push_back(std::move(transition));
       } else if (name == "arc") {
         Register(node, Kind::Arc, arcs_.size(), true);
-        Arc arc{node, node.attribute("id").value(), node.attribute("source").value(),
-                node.attribute("target").value(), Count(node, "inscription", 1, 1)};
+        Arc arc{node, node.attribute("id").value(), node.attribute("source").value(), node.attribute("target").value(),
+                Count(node, "inscription", 1, 1)};
         for (const auto& [end, value] : {std::pair{"source", &arc.source}, std::pair{"target", &arc.target}})
           if (!node.attribute(end)) Fail(node, What(node) + " without a " + end);
         arcs_.push_back(std::move(arc));
       } else if (name == "referencePlace" || name == "referenceTransition") {
-        Register(node, name == "referencePlace" ? Kind::ReferencePlace : Kind::ReferenceTransition,
-                 references_.size(), true);
+        Register(node, name == "referencePlace" ? Kind::ReferencePlace : Kind::ReferenceTransition, references_.size(),
+                 true);
         if (!node.attribute("ref")) Fail(node, What(node) + " without a ref");
         references_.push_back({node.attribute("ref").value(), node});
       }
@@ -331,7 +330,8 @@ private:
         found = resolved_[index];
         break;
       }
-      if (visiting_[index]) Fail(references_[index].node, What(references_[index].node) + ": references run in a circle");
+      if (visiting_[index])
+        Fail(references_[index].node, What(references_[index].node) + ": references run in a circle");
       visiting_[index] = true;
       chain.push_back(index);
       const Reference& reference = references_[index];
@@ -343,8 +343,10 @@ private:
                     : kind != Kind::Transition && kind != Kind::ReferenceTransition)
         Fail(reference.node, What(reference.node) + ": ref " + Quoted(reference.ref) + " is not a " +
                                  (wantPlace ? "place" : "transition"));
-      if (kind == Kind::Place || kind == Kind::Transition) found = &at->second;
-      else index = at->second.index;
+      if (kind == Kind::Place || kind == Kind::Transition)
+        found = &at->second;
+      else
+        index = at->second.index;
     }
     for (std::size_t k : chain) resolved_[k] = found;
     return *found;
@@ -375,8 +377,9 @@ private:
       const Named& source = Resolve(arc, arc.source, "source");
       const Named& target = Resolve(arc, arc.target, "target");
       if (source.kind == target.kind)
-        Fail(arc.node, What(arc.node) + ": from " + (source.kind == Kind::Place ? "a place to a place" : "a transition to a transition") +
-                           " (" + Quoted(arc.source) + " to " + Quoted(arc.target) + ")");
+        Fail(arc.node, What(arc.node) + ": from " +
+                           (source.kind == Kind::Place ? "a place to a place" : "a transition to a transition") + " (" +
+                           Quoted(arc.source) + " to " + Quoted(arc.target) + ")");
       const bool input = source.kind == Kind::Place;
       const std::size_t t = input ? target.index : source.index;
       const std::size_t p = input ? source.index : target.index;
@@ -422,8 +425,7 @@ std::int32_t ExportedCount(const std::string& text, NetGridId grid, int col, int
   } catch (const UserError&) {
     value = -1;
   }
-  if (value < 0)
-    throw CellError(grid, col, row, Quoted(text) + " is not a whole number from 0; PNML holds no other");
+  if (value < 0) throw CellError(grid, col, row, Quoted(text) + " is not a whole number from 0; PNML holds no other");
   return value;
 }
 
@@ -447,8 +449,9 @@ std::string NetSheetToPnml(const NetSheet& sheet) {
     for (int t = 1; t <= m; ++t) {
       weights[k].emplace_back();
       for (int p = 1; p <= n; ++p)
-        weights[k].back().push_back(ExportedCount((*matrices[k])[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)],
-                                                  k == 0 ? NetGridId::DI : NetGridId::DQ, p, t));
+        weights[k].back().push_back(
+            ExportedCount((*matrices[k])[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)],
+                          k == 0 ? NetGridId::DI : NetGridId::DQ, p, t));
     }
   for (std::size_t row = 0; row < TableRows; ++row)
     for (int t = 1; t <= m; ++t)

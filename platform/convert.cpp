@@ -39,8 +39,7 @@ std::int32_t StrToInt(std::string_view text) {
     if (value > std::int64_t{1} << 31) ThrowNotInteger(text);
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max() ||
-      value < std::numeric_limits<std::int32_t>::min())
+  if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
     ThrowNotInteger(text);
   return static_cast<std::int32_t>(value);
 }

@@ -21,8 +21,7 @@ namespace {
 }
 
 [[noreturn]] void ThrowConflictShares(std::int32_t group) {
-  throw UserError("Конфликт в группе " + std::to_string(group) +
-                  ": сумма интервалов участников не больше 0");
+  throw UserError("Конфликт в группе " + std::to_string(group) + ": сумма интервалов участников не больше 0");
 }
 
 // One step of the winner draw: the member with share s covers [acc, acc + s]

@@ -36,7 +36,6 @@ using TransitionMask = std::uint32_t;
 // direct calls.
 class EventCalendar {
 public:
-
   // Empties both queues and fixes the table and the collision step of a
   // run; the table must stay unchanged until the next Reset.
   void Reset(const ParameterTable& parameters, double modelStep);

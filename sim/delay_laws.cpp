@@ -44,9 +44,7 @@ const DoubleLogTable DoubleLogs = MakeDoubleLogTable();
 
 namespace {
 
-std::string ErlangOrderMessage() {
-  return "порядок распределения Эрланга больше " + std::to_string(MaxErlangOrder);
-}
+std::string ErlangOrderMessage() { return "порядок распределения Эрланга больше " + std::to_string(MaxErlangOrder); }
 
 // The constants of each law as its arithmetic takes them, shared by the
 // selector and the three laws called alone (which skip the selector's

@@ -72,8 +72,7 @@ double ReadModelStep(std::string_view text) {
   return step;
 }
 
-std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n,
-                              StringGrid& steps) {
+std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n, StringGrid& steps) {
   assert(n >= 1 && n <= MaxMarkings);
   const double step = ReadModelStep(stepText);
   std::array<double, MaxMarkings> residence{};
@@ -118,8 +117,7 @@ void ComputeTransitionProbabilities(const StringGrid& steps, int n, StringGrid& 
   for (int c = 0; c < n; ++c) {
     const std::string& text = steps.Cell(c, 1);
     if (text.empty())
-      throw UserError("Нет числа шагов для маркировки " + MarkingHeading(c) +
-                      ": сначала нажмите \"Частоты\"");
+      throw UserError("Нет числа шагов для маркировки " + MarkingHeading(c) + ": сначала нажмите \"Частоты\"");
     // A tiny step or a huge residence time gives a count beyond the double
     // range, which only this reading meets.
     try {

@@ -15,9 +15,12 @@
 namespace petrilab {
 
 inline constexpr int StatisticsColumns = 6;
-inline constexpr std::array<const char*, StatisticsColumns> StatisticsHeadings = {
-    "№", "Маркировка", "Частота", "Суммарное время пребывания", "Суммарное время возвращения",
-    "Вероятность пребывания"};
+inline constexpr std::array<const char*, StatisticsColumns> StatisticsHeadings = {"№",
+                                                                                  "Маркировка",
+                                                                                  "Частота",
+                                                                                  "Суммарное время пребывания",
+                                                                                  "Суммарное время возвращения",
+                                                                                  "Вероятность пребывания"};
 // The tables keep at least this many rows (statistics) and columns (steps).
 inline constexpr int MinStatisticsRows = 30;
 inline constexpr int MinStepColumns = 30;
@@ -43,8 +46,7 @@ double ReadModelStep(std::string_view text);
 // formatted directly) into the step table, and the running total of the
 // residence times, returned as text for "Время (подсчитанное)". Reads column
 // 3 of the statistics table; n markings.
-std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n,
-                              StringGrid& steps);
+std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n, StringGrid& steps);
 
 // "Вероятности": rewrites the transition table in place into per-step
 // probabilities, dividing row i by the step count of marking i. A marking

@@ -88,8 +88,8 @@ void Simulation::Reset(Random& random, const NetModel& net, const ReachableSet& 
 
 template <class Random>
 void Simulation::Start(Random& random, double time) {
-  Marking m = currentIndex_ >= 0 ? reachable_->ReachableMarkings[static_cast<std::size_t>(currentIndex_)]
-                                 : currentMarking_;
+  Marking m =
+      currentIndex_ >= 0 ? reachable_->ReachableMarkings[static_cast<std::size_t>(currentIndex_)] : currentMarking_;
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
   int index = NotNumbered;
@@ -204,8 +204,8 @@ void Simulation::ScheduleAfterDrop(Random& random, double dropTime) {
   // entry into the current marking, so that its stay is measured whole.
   const double entered = calendar_.CurrentTime;
   calendar_.CurrentTime = dropTime;
-  SchedulePendingFrom(random, currentIndex_ >= 0 ? enabled_[static_cast<std::size_t>(currentIndex_)]
-                                                 : EnabledMask(currentMarking_));
+  SchedulePendingFrom(
+      random, currentIndex_ >= 0 ? enabled_[static_cast<std::size_t>(currentIndex_)] : EnabledMask(currentMarking_));
   calendar_.CurrentTime = entered;
 }
 
@@ -215,7 +215,8 @@ void Simulation::CheckStall(double from, double endTime) const {
   // Events the rest of the run would take at the pace of the last window:
   // beyond the range of the firing count the end is never reached.
   const long double moved = static_cast<long double>(now) - from;
-  if (moved > 0 && (static_cast<long double>(endTime) - now) / moved * StallWindow < static_cast<long double>(INT64_MAX))
+  if (moved > 0 &&
+      (static_cast<long double>(endTime) - now) / moved * StallWindow < static_cast<long double>(INT64_MAX))
     return;
   throw UserError("Модельное время не продвигается: за " + IntToStr(StallWindow) + " событий часы сдвинулись с " +
                   FloatToStr(from) + " только до " + FloatToStr(now) + ", и время " + FloatToStr(endTime) +

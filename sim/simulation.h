@@ -63,8 +63,8 @@ public:
   // become Result(); on any failure (a conversion or arithmetic fault, a
   // marking the tree did not number, a stop asked for by progress) it throws
   // UserError and Result() keeps the previous run.
-  void Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-           double endTime, double modelStep, const RunProgress& progress = {});
+  void Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters, double endTime,
+           double modelStep, const RunProgress& progress = {});
 
   const SimulationResult& Result() const { return result_; }
 

@@ -56,8 +56,7 @@ constexpr int ProgressSteps = 1000;
 
 }  // namespace
 
-SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent)
-    : QWidget(parent, Qt::Window), form_(form) {
+SimulationWindow::SimulationWindow(SimulationForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
   setObjectName("Form4");
   // On a screen smaller than the window needs, its contents scroll.
   auto* scrollArea = new QScrollArea(this);
@@ -91,10 +90,10 @@ void SimulationWindow::FitControlsToCaptions() {
   for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(speedButton1_),
                      static_cast<QWidget*>(button2_), static_cast<QWidget*>(labeledEdit1Label_)})
     controlsWidth = std::max(controlsWidth, w->sizeHint().width());
-  for (QWidget* w : {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_),
-                     static_cast<QWidget*>(labeledEdit1_), static_cast<QWidget*>(speedButton1_),
-                     static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
-                     static_cast<QWidget*>(spinEdit1_), static_cast<QWidget*>(generatorChoice_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(groupBox1_), static_cast<QWidget*>(labeledEdit2_), static_cast<QWidget*>(labeledEdit1_),
+        static_cast<QWidget*>(speedButton1_), static_cast<QWidget*>(button1_), static_cast<QWidget*>(button2_),
+        static_cast<QWidget*>(spinEdit1_), static_cast<QWidget*>(generatorChoice_)})
     w->setMinimumWidth(controlsWidth);
 }
 
@@ -208,10 +207,8 @@ QLayout* SimulationWindow::MakeControls() {
 
 void SimulationWindow::ConnectControls() {
   connect(speedButton1_, &QPushButton::clicked, this, [this] { RunSimulation(); });
-  connect(button1_, &QPushButton::clicked, this,
-          [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
-  connect(button2_, &QPushButton::clicked, this,
-          [this] { qt::RunHandler(this, [this] { form_.Button2Click(); }); });
+  connect(button1_, &QPushButton::clicked, this, [this] { qt::RunHandler(this, [this] { form_.Button1Click(); }); });
+  connect(button2_, &QPushButton::clicked, this, [this] { qt::RunHandler(this, [this] { form_.Button2Click(); }); });
   connect(exactButton_, &QPushButton::clicked, this,
           [this] { qt::RunHandler(this, [this] { form_.ExactButtonClick(); }); });
   // A click on the checked button runs nothing: the form decides.

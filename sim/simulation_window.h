@@ -64,8 +64,8 @@ private:
   QPushButton* exactButton_;
   QLineEdit* edit1_;
   QSpinBox* spinEdit1_;
-  QLabel* generatorLabel_;        // "Генератор:"
-  QComboBox* generatorChoice_;    // "классический" / "PCG64"
+  QLabel* generatorLabel_;      // "Генератор:"
+  QComboBox* generatorChoice_;  // "классический" / "PCG64"
   qt::WindowBinding* binding_;
 };
 

@@ -54,8 +54,7 @@ public:
     ReplicationSummary simulated;
   };
   Job Prepare() const;
-  Outcome Compute(const Job& job, const ReplicationKeepGoing& keepGoing = {},
-                  const ReplicationDone& done = {}) const;
+  Outcome Compute(const Job& job, const ReplicationKeepGoing& keepGoing = {}, const ReplicationDone& done = {}) const;
   void Show(const Outcome& outcome);
   // All three at once.
   void CompareButtonClick(const ReplicationKeepGoing& keepGoing = {});

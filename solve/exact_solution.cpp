@@ -1,7 +1,7 @@
 #include "solve/exact_solution.h"
 
-#include <Eigen/Sparse>
 #include <Eigen/IterativeLinearSolvers>
+#include <Eigen/Sparse>
 #include <Eigen/SparseLU>
 #include <algorithm>
 #include <cassert>

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSplitter>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -184,8 +184,8 @@ void ExactWindow::Compare() {
     std::atomic<std::int64_t> done{0};
     std::optional<ExactForm::Outcome> outcome;
     std::optional<std::string> failure;
-    QProgressDialog dialog(QStringLiteral("Прогоны: 0 из %1").arg(job.settings.replications),
-                           QStringLiteral("Отмена"), 0, static_cast<int>(job.settings.replications), this);
+    QProgressDialog dialog(QStringLiteral("Прогоны: 0 из %1").arg(job.settings.replications), QStringLiteral("Отмена"),
+                           0, static_cast<int>(job.settings.replications), this);
     dialog.setObjectName("ReplicationProgress");
     dialog.setWindowTitle(Text(form_.Form.Caption));
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -78,8 +78,8 @@ Clock ClockOf(const DelayLaw& law, int transition) {
     return c;
   }
   assert(std::holds_alternative<UniformAfterErlangLaw>(law));
-  c.refusal = "Переход T" + std::to_string(transition) +
-              ": равномерное распределение задержки (g = 0,333) не решается точно";
+  c.refusal =
+      "Переход T" + std::to_string(transition) + ": равномерное распределение задержки (g = 0,333) не решается точно";
   return c;
 }
 
@@ -407,7 +407,8 @@ RunChain ChainBuilder::Build() {
   Grow();
   for (int k = 0; k <= last_; ++k)
     for (int t = 1; t <= net_.TransitionCount; ++t)
-      if (TransitionEnabled(net_, MarkingOf(k), t)) enabled_[static_cast<std::size_t>(k)] |= TransitionMask{1} << (t - 1);
+      if (TransitionEnabled(net_, MarkingOf(k), t))
+        enabled_[static_cast<std::size_t>(k)] |= TransitionMask{1} << (t - 1);
 
   // The start event settles the initial marking.
   const Slots none{};

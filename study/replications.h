@@ -9,8 +9,8 @@
 // replication is fixed before any of them starts, and the replications are
 // folded into the estimates in replication order.
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>

@@ -10,7 +10,9 @@
 namespace petrilab {
 
 SimulationTables::SimulationTables()
-    : transitions(11, 11, 1, 1), statistics(StatisticsColumns, MinStatisticsRows, 1, 1), steps(MinStepColumns, 2, 0, 1) {}
+    : transitions(11, 11, 1, 1),
+      statistics(StatisticsColumns, MinStatisticsRows, 1, 1),
+      steps(MinStepColumns, 2, 0, 1) {}
 
 SheetGrids::SheetGrids(const NetSheet& sheet)
     : marking(sheet.places, 2, 0, 1),
@@ -79,8 +81,7 @@ void Study::ShowCounts(StringGrid& transitions) const { WriteTransitionCounts(Ru
 
 void Study::ShowStatistics(StringGrid& statistics) const { WriteStatistics(Run.Result(), statistics); }
 
-std::string Study::ComputeStepCounts(std::string_view stepText, const StringGrid& statistics,
-                                     StringGrid& steps) const {
+std::string Study::ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, StringGrid& steps) const {
   return petrilab::ComputeStepCounts(stepText, statistics, MarkingCount(), steps);
 }
 

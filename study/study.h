@@ -25,8 +25,8 @@ namespace petrilab {
 // The settings of one run as the simulation window holds them: texts,
 // converted when the run starts.
 struct RunSettings {
-  std::string time = "1000";   // "Задаваемое время"
-  std::string step = "0,003";  // "Шаг моделирования"
+  std::string time = "1000";    // "Задаваемое время"
+  std::string step = "0,003";   // "Шаг моделирования"
   std::int64_t maxFirings = 0;  // a run stops with a message after this many firings; 0: no limit
   // "Генератор": the classic stream (the default) or PCG64.
   GeneratorKind generator = GeneratorKind::Classic;

@@ -11,8 +11,7 @@ namespace petrilab {
 namespace {
 
 const std::string TreeTooLarge = "Дерево достижимости превышает " + IntToStr(MaxTreeNodes) + " вершин";
-const std::string TooManyMarkings =
-    "Дерево достижимости содержит больше " + IntToStr(MaxMarkings) + " маркировки";
+const std::string TooManyMarkings = "Дерево достижимости содержит больше " + IntToStr(MaxMarkings) + " маркировки";
 
 }  // namespace
 
@@ -60,8 +59,7 @@ std::int32_t ReachabilityTree::NextNumber(std::int32_t& counter) {
   return ++counter;
 }
 
-void ReachabilityTree::ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent,
-                                      std::int32_t& counter) {
+void ReachabilityTree::ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent, std::int32_t& counter) {
   // A dead marking is a new dead-end vertex each time it is reached, even
   // when an equal one is already in the tree.
   if (MarkingIsDead(net, node.ResultMarking)) {

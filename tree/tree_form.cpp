@@ -41,9 +41,11 @@ void TreeForm::ShowTree() {
 }
 
 void TreeForm::ResetTable() {
-  for (int col = 0; col < TreeTableColumns; ++col) StringGrid1.SetCell(col, 0, TreeTableHeadings[static_cast<std::size_t>(col)]);
   for (int col = 0; col < TreeTableColumns; ++col)
-    if (ResetWidths[static_cast<std::size_t>(col)] > 0) StringGrid1.SetColWidth(col, ResetWidths[static_cast<std::size_t>(col)]);
+    StringGrid1.SetCell(col, 0, TreeTableHeadings[static_cast<std::size_t>(col)]);
+  for (int col = 0; col < TreeTableColumns; ++col)
+    if (ResetWidths[static_cast<std::size_t>(col)] > 0)
+      StringGrid1.SetColWidth(col, ResetWidths[static_cast<std::size_t>(col)]);
   StringGrid1.SetRowCount(InitialRows);
   for (int col = 0; col < TreeTableColumns; ++col)
     for (int row = 1; row <= ResetRows; ++row) StringGrid1.SetCell(col, row, "");

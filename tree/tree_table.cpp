@@ -13,12 +13,9 @@ std::string MarkingCell(const NetModel& net, std::int32_t number, const Marking&
 }  // namespace
 
 std::array<std::string, TreeTableColumns> TreeRowCells(const NetModel& net, const TreeNode& node, int row) {
-  return {IntToStr(row),
-          IntToStr(node.Tier),
-          IntToStr(node.Branch),
-          MarkingCell(net, node.SourceNumber, node.SourceMarking),
-          node.FiredTransitions,
-          MarkingCell(net, node.ResultNumber, node.ResultMarking),
+  return {IntToStr(row),         IntToStr(node.Tier),
+          IntToStr(node.Branch), MarkingCell(net, node.SourceNumber, node.SourceMarking),
+          node.FiredTransitions, MarkingCell(net, node.ResultNumber, node.ResultMarking),
           node.VertexKind};
 }
 

@@ -11,9 +11,13 @@
 namespace petrilab {
 
 inline constexpr int TreeTableColumns = 7;
-inline constexpr std::array<const char*, TreeTableColumns> TreeTableHeadings = {
-    "№", "№ Яруса", "№ Ветви", "Исходная маркировка ветви", "Запускаемые переходы",
-    "Конечная маркировка ветви", "Признак вершины"};
+inline constexpr std::array<const char*, TreeTableColumns> TreeTableHeadings = {"№",
+                                                                                "№ Яруса",
+                                                                                "№ Ветви",
+                                                                                "Исходная маркировка ветви",
+                                                                                "Запускаемые переходы",
+                                                                                "Конечная маркировка ветви",
+                                                                                "Признак вершины"};
 
 // The cells of table row `row` (from 1) for node: "2", "1", "1",
 // "M0(0,0,1,...)", "t3в, t2м", "M0(...)", "Дублирующая".

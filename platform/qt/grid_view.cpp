@@ -244,7 +244,8 @@ void GridTable::FitToCells() {
   // Room for a scroll bar only while it is shown, so that it never covers
   // the last row or column.
   QSize limit = FullSize();
-  if (look_.scrollBars && horizontalScrollBar()->maximum() > 0) limit.rheight() += horizontalScrollBar()->sizeHint().height();
+  if (look_.scrollBars && horizontalScrollBar()->maximum() > 0)
+    limit.rheight() += horizontalScrollBar()->sizeHint().height();
   if (look_.scrollBars && verticalScrollBar()->maximum() > 0) limit.rwidth() += verticalScrollBar()->sizeHint().width();
   if (limit != maximumSize()) {
     setMaximumSize(limit);
@@ -347,15 +348,13 @@ bool GridTable::ExportCsv(const QString& path) const {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   // A byte order mark, so that spreadsheets read the Cyrillic headings as UTF-8.
-  const std::string text =
-      "\xEF\xBB\xBF" + CsvText(CellTexts(model_.Grid(), NormalCells(model_.Grid()), true));
-  return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         file.flush();
+  const std::string text = "\xEF\xBB\xBF" + CsvText(CellTexts(model_.Grid(), NormalCells(model_.Grid()), true));
+  return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && file.flush();
 }
 
 void GridTable::ExportCsvAsked() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт CSV"), QString(),
-                                                    QStringLiteral("CSV (*.csv)"));
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт CSV"), QString(), QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
   if (!ExportCsv(path))
     QMessageBox::critical(this, window()->windowTitle(), QStringLiteral("Не удалось записать файл %1").arg(path));
@@ -465,7 +464,8 @@ bool GridTable::eventFilter(QObject* watched, QEvent* event) {
     option.orientation = Qt::Horizontal;
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    if (grid.FixedRows() > 0 && grid.FixedCols() > 0) option.text = Q(grid.Cell(grid.FixedCols() - 1, grid.FixedRows() - 1));
+    if (grid.FixedRows() > 0 && grid.FixedCols() > 0)
+      option.text = Q(grid.Cell(grid.FixedCols() - 1, grid.FixedRows() - 1));
     QPainter painter(corner);
     corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
     return true;

@@ -238,8 +238,7 @@ inline double LogTimes(double u, const DelayScale& c) {
     double yh, yl;
     FastTwoSum(p, (e + xh * c.low) + xl * c.high, yh, yl);
     const double magnitude = std::fabs(yh);
-    if (magnitude > 0x1p-960 && magnitude < 0x1p1000 &&
-        NearestIsSafe(yh, yl, magnitude * (LogRelativeWidth + 0x1p-75)))
+    if (magnitude > 0x1p-960 && magnitude < 0x1p1000 && NearestIsSafe(yh, yl, magnitude * (LogRelativeWidth + 0x1p-75)))
       return yh;
   }
   return StoreDouble(LogFast(u) * c.value);

@@ -205,7 +205,8 @@ TEST(Application, AnEmptyGOfATimedTransitionStopsTheRunAndKeepsTheTables) {
   const StringGrid steps = app.Form4.StringGrid4;
 
   app.Form1.StringGrid2.SetCell(3, 7, "");  // "g" of T3, timed
-  EXPECT_USER_ERROR(app.Form4.SpeedButton1Click(), "Таблица дополнительных значений, T3, «g»: Floating point division by zero");
+  EXPECT_USER_ERROR(app.Form4.SpeedButton1Click(),
+                    "Таблица дополнительных значений, T3, «g»: Floating point division by zero");
   for (int col = 0; col <= 16; ++col) {
     for (int row = 0; row <= 16; ++row) EXPECT_EQ(app.Form4.StringGrid1.Cell(col, row), counts.Cell(col, row));
     for (int row = 0; row <= 1; ++row) EXPECT_EQ(app.Form4.StringGrid4.Cell(col, row), steps.Cell(col, row));

@@ -4,8 +4,8 @@
 // from the same generator state.
 
 #include <QAbstractButton>
-#include <QHeaderView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -52,7 +52,10 @@ void ExpectShows(QTableView* view, const StringGrid& grid) {
     for (int row = 0; row < grid.RowCount(); ++row)
       QVERIFY2(Shown(view, col, row).toStdString() == grid.Cell(col, row),
                qPrintable(QString("%1: cell %2, %3 shows '%4', the form holds '%5'")
-                              .arg(name).arg(col).arg(row).arg(Shown(view, col, row))
+                              .arg(name)
+                              .arg(col)
+                              .arg(row)
+                              .arg(Shown(view, col, row))
                               .arg(QString::fromStdString(grid.Cell(col, row)))));
 }
 
@@ -145,8 +148,8 @@ void EndToEndTest::theRoadOfOneStudy() {
   QCOMPARE(Shown(tree, 3, 0), QString("Исходная маркировка ветви"));
   ButtonOf(s.form2, "SpeedButton1")->click();
   QCOMPARE(tree->model()->rowCount(), 56);
-  const QStringList row2 = {"2", "1", "1", "M0(0,0,1,1,0,0,1,0,0,1,1)", "t3в, t2м", "M0(0,0,1,1,0,0,1,0,0,1,1)",
-                            "Дублирующая"};
+  const QStringList row2 = {
+      "2", "1", "1", "M0(0,0,1,1,0,0,1,0,0,1,1)", "t3в, t2м", "M0(0,0,1,1,0,0,1,0,0,1,1)", "Дублирующая"};
   for (int col = 0; col < row2.size(); ++col) QCOMPARE(Shown(tree, col, 2), row2[col]);
   ExpectShows(tree, s.app.Form2.StringGrid1);
 
@@ -203,11 +206,14 @@ void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("where");
-  QTest::newRow("DI weight not a number") << "StringGrid3" << 3 << 2 << "x" << "Матрица DI, T2, P3";
-  QTest::newRow("empty marking cell") << "StringGrid1" << 0 << 1 << "" << "Начальная маркировка, P1";
-  QTest::newRow("instant flag with a comma")
-      << "StringGrid2" << 5 << 1 << "1,5" << "Таблица дополнительных значений, T5, «Мгновенный»";
-  QTest::newRow("last DQ cell") << "StringGrid4" << 11 << 11 << "1 " << "Матрица DQ, T11, P11";
+  QTest::newRow("DI weight not a number") << "StringGrid3" << 3 << 2 << "x"
+                                          << "Матрица DI, T2, P3";
+  QTest::newRow("empty marking cell") << "StringGrid1" << 0 << 1 << ""
+                                      << "Начальная маркировка, P1";
+  QTest::newRow("instant flag with a comma") << "StringGrid2" << 5 << 1 << "1,5"
+                                             << "Таблица дополнительных значений, T5, «Мгновенный»";
+  QTest::newRow("last DQ cell") << "StringGrid4" << 11 << 11 << "1 "
+                                << "Матрица DQ, T11, P11";
 }
 
 void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet() {
@@ -266,11 +272,21 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole_data() {
   QTest::addColumn<QString>("places");
   QTest::addColumn<QString>("transitions");
   QTest::addColumn<QString>("message");  // empty: accepted
-  QTest::newRow("12 places") << "12" << "11" << "";
-  QTest::newRow("5 places, 20 transitions") << "5" << "20" << "";
-  QTest::newRow("21 places") << "21" << "11" << "Количество мест и переходов должно быть от 1 до 20";
-  QTest::newRow("0 transitions") << "11" << "0" << "Количество мест и переходов должно быть от 1 до 20";
-  QTest::newRow("not a number") << "11" << "x" << "'x' is not a valid integer value";
+  QTest::newRow("12 places") << "12"
+                             << "11"
+                             << "";
+  QTest::newRow("5 places, 20 transitions") << "5"
+                                            << "20"
+                                            << "";
+  QTest::newRow("21 places") << "21"
+                             << "11"
+                             << "Количество мест и переходов должно быть от 1 до 20";
+  QTest::newRow("0 transitions") << "11"
+                                 << "0"
+                                 << "Количество мест и переходов должно быть от 1 до 20";
+  QTest::newRow("not a number") << "11"
+                                << "x"
+                                << "'x' is not a valid integer value";
 }
 
 void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {

@@ -178,8 +178,8 @@ TEST_F(FileMenu, TheUnsavedChangesQuestionAndEachAnswer) {
   }());
   struct Case {
     FileDialogs::Answer answer;
-    bool opened;     // second.json is open afterwards
-    bool firstSaved; // the edit reached first.json
+    bool opened;      // second.json is open afterwards
+    bool firstSaved;  // the edit reached first.json
   };
   const Case cases[] = {{FileDialogs::Answer::Save, true, true},
                         {FileDialogs::Answer::Discard, true, false},
@@ -235,8 +235,9 @@ TEST_F(FileMenu, AFileThatDoesNotReadLeavesGridsEditsAndNetUntouched) {
 
   std::ofstream(PathOf("broken.json")) << "{\"places\": 3, ";
   std::ofstream(PathOf("big.pnml")) << [] {
-    std::string text = "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net id=\"n\" "
-                       "type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">";
+    std::string text =
+        "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net id=\"n\" "
+        "type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">";
     for (int p = 1; p <= 21; ++p) text += "<place id=\"p" + std::to_string(p) + "\"/>";
     return text + "<transition id=\"t\"/></page></net></pnml>";
   }();

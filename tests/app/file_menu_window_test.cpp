@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <QtTest>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "app/application.h"

@@ -240,7 +240,8 @@ TEST(ParameterForm, BadCellKeepsThePreviousNetWholeAndIsSelected) {
     form.StringGrid3.SetCell(1, 1, "5");
     StringGrid* grids[] = {&form.StringGrid1, &form.StringGrid2, &form.StringGrid3, &form.StringGrid4};
     grids[static_cast<int>(c.grid)]->SetCell(c.col, c.row, c.text);
-    EXPECT_USER_ERROR(form.SpeedButton5Click(), std::string(c.where) + ": '" + c.text + "' is not a valid integer value");
+    EXPECT_USER_ERROR(form.SpeedButton5Click(),
+                      std::string(c.where) + ": '" + c.text + "' is not a valid integer value");
     EXPECT_TRUE(SameNet(net, before));
     ASSERT_TRUE(form.SelectedCell.has_value());
     EXPECT_EQ(form.SelectedCell->grid, c.grid);

@@ -45,11 +45,11 @@ void ShowEveryWindow(Desktop& desktop) {
 void ExpectInside(QWidget& window, const QRect& available) {
   const QRect frame = window.frameGeometry();
   QVERIFY2(available.contains(frame), qPrintable(QString("%1 at %2,%3 %4×%5")
-                                                      .arg(window.objectName())
-                                                      .arg(frame.x())
-                                                      .arg(frame.y())
-                                                      .arg(frame.width())
-                                                      .arg(frame.height())));
+                                                     .arg(window.objectName())
+                                                     .arg(frame.x())
+                                                     .arg(frame.y())
+                                                     .arg(frame.width())
+                                                     .arg(frame.height())));
 }
 
 // Each shown button of window can be brought into the window, scrolling

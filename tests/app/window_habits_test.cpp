@@ -26,7 +26,6 @@
 #include "app/picture_window.h"
 #include "platform/qt/grid_view.h"
 #include "sim/simulation_window.h"
-#include "sim/simulation_window.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -135,8 +134,8 @@ void WindowHabitsTest::undoAndRedoTakeGridEditsBackWithoutTouchingTheNet() {
   QVERIFY(QTest::qWaitForWindowActive(s.form1));
   qt::GridTable* di = GridOf(s.form1, "StringGrid3");
   qt::GridTable* marking = GridOf(s.form1, "StringGrid1");
-  QVERIFY(di->model()->setData(di->model()->index(1, 1), "7"));              // DI of T1 at P1
-  QVERIFY(marking->model()->setData(marking->model()->index(1, 0), "3"));    // P1
+  QVERIFY(di->model()->setData(di->model()->index(1, 1), "7"));            // DI of T1 at P1
+  QVERIFY(marking->model()->setData(marking->model()->index(1, 0), "3"));  // P1
   di->SelectRange({2, 2, 3, 3});
   di->setFocus();
   QTest::keyClick(di, Qt::Key_Delete);
@@ -294,7 +293,7 @@ void WindowHabitsTest::resultTablesCopyWithTheirHeadingsThroughKeysAndMenus() {
   counts->SelectRange({2, 1, 3, 2});
   QTest::keyClick(counts, Qt::Key_C, Qt::ControlModifier);
   const auto text = [&table](int c, int r) { return QString::fromStdString(table.Cell(c, r)); };
-  QCOMPARE(clipboard->text(), text(0, 0) + '\t' + text(2, 0) + '\t' + text(3, 0) + '\n' +  //
+  QCOMPARE(clipboard->text(), text(0, 0) + '\t' + text(2, 0) + '\t' + text(3, 0) + '\n' +      //
                                   text(0, 1) + '\t' + text(2, 1) + '\t' + text(3, 1) + '\n' +  //
                                   text(0, 2) + '\t' + text(2, 2) + '\t' + text(3, 2) + '\n');
   QCOMPARE(text(2, 0), QString("M1"));

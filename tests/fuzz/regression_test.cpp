@@ -36,13 +36,14 @@ struct Target {
   Check check;
 };
 
-const Target FuzzTargets[] = {{"net_file", fuzz::CheckNetFile}, {"pnml", fuzz::CheckPnml},
-                           {"convert", fuzz::CheckConversions}};
+const Target FuzzTargets[] = {
+    {"net_file", fuzz::CheckNetFile}, {"pnml", fuzz::CheckPnml}, {"convert", fuzz::CheckConversions}};
 
 // The inputs a fuzzer once failed on, kept under fuzz/regressions/<target>/.
 TEST(FuzzRegressions, KeptInputsPass) {
   for (const Target& target : FuzzTargets)
-    for (const fs::path& file : FilesIn(fs::path(PETRILAB_FUZZ_REGRESSIONS) / target.name)) RunCheck(target.check, file);
+    for (const fs::path& file : FilesIn(fs::path(PETRILAB_FUZZ_REGRESSIONS) / target.name))
+      RunCheck(target.check, file);
 }
 
 // The seeds: every example through every check.

@@ -57,7 +57,9 @@ TEST(GraphForm, StartShowsEveryMarkingAndEveryCountOfTheRun) {
       ++k;
     }
   EXPECT_EQ(k, g.arrows.size());
-  EXPECT_EQ(g.circles[3].tooltip.rfind("M3 (" + MarkingToText(w.study.net, w.study.reachable.ReachableMarkings[3]) + ")", 0), 0u);
+  EXPECT_EQ(
+      g.circles[3].tooltip.rfind("M3 (" + MarkingToText(w.study.net, w.study.reachable.ReachableMarkings[3]) + ")", 0),
+      0u);
   EXPECT_EQ(w.form.DotText(), MarkovGraphToDot(w.form.DrawnRun()));
 }
 

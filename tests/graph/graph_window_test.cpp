@@ -114,7 +114,7 @@ private slots:
     const QImage image = canvas->grab().toImage();
     for (const Circle& c : graph.circles) {
       QVERIFY2(Dark(image, canvas->ToWidget({c.x + c.r, c.y})), c.label.c_str());  // the border
-      QVERIFY(!Dark(image, canvas->ToWidget({c.x - c.r / 2, c.y + c.r / 2})));   // filled white inside
+      QVERIFY(!Dark(image, canvas->ToWidget({c.x - c.r / 2, c.y + c.r / 2})));     // filled white inside
     }
     for (const Arrow& a : graph.arrows) {
       // Where the line runs, away from its label.
@@ -150,7 +150,8 @@ private slots:
     const QPointF at(canvas->width() / 3.0, canvas->height() / 3.0);
     const QPointF under = canvas->ToGraph(at);
     const double before = canvas->Scale();
-    QWheelEvent wheel(at, canvas->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, canvas->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(canvas, &wheel);
     QVERIFY(canvas->Scale() > before * 1.3);
     QVERIFY(!canvas->Fitted());

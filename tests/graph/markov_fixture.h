@@ -9,8 +9,8 @@
 #include "net/load_net.h"
 #include "net/net_sheet.h"
 #include "platform/convert.h"
-#include "support/nets.h"
 #include "study/study.h"
+#include "support/nets.h"
 
 namespace petrilab::testing {
 
@@ -45,9 +45,7 @@ struct StudyRun {
     study.Simulate({FloatToStr(endTime), "0,003"});
   }
 
-  MarkovRun Markov() const {
-    return MakeMarkovRun(reachable.LastMarkingIndex, simulation.Result(), net, reachable);
-  }
+  MarkovRun Markov() const { return MakeMarkovRun(reachable.LastMarkingIndex, simulation.Result(), net, reachable); }
 
   Study study{0.5};
   const NetModel& net = study.Net;

@@ -86,7 +86,8 @@ void ExpectReadable(const NetPicture& pic, const NetModel& net) {
   EXPECT_EQ(drawn, wanted);
   for (std::size_t k = 0; k < labels.size(); ++k) {
     EXPECT_TRUE(Inside(labels[k], pic)) << k;
-    for (const PlaceShape& p : pic.places) EXPECT_FALSE(BoxMeetsDisc(labels[k], Centre(p), p.r)) << k << " on " << p.name;
+    for (const PlaceShape& p : pic.places)
+      EXPECT_FALSE(BoxMeetsDisc(labels[k], Centre(p), p.r)) << k << " on " << p.name;
     for (const TransitionShape& t : pic.transitions) EXPECT_FALSE(labels[k].Intersects(t.bar)) << k << " on " << t.name;
     for (std::size_t j = k + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[k].Intersects(labels[j])) << k << " " << j;
   }
@@ -112,7 +113,8 @@ TEST(NetPicture, TheLargestNetFits) {
 }
 
 TEST(NetPicture, TokensAboveFiveAreANumber) {
-  const std::pair<std::int32_t, const char*> cases[] = {{0, ""}, {1, ""}, {5, ""}, {6, "6"}, {120, "120"}, {OmegaTokens, "W"}};
+  const std::pair<std::int32_t, const char*> cases[] = {{0, ""},  {1, ""},      {5, ""},
+                                                        {6, "6"}, {120, "120"}, {OmegaTokens, "W"}};
   for (auto [tokens, text] : cases) EXPECT_EQ(TokenText(tokens), text) << tokens;
 }
 

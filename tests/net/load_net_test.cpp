@@ -14,7 +14,12 @@ struct Grids {
 };
 
 TEST(LoadNetModel, BadCellLeavesPreviousNetWholeAndNamesTheCell) {
-  struct Case { NetGridId grid; int col, row; const char* text; const char* where; };
+  struct Case {
+    NetGridId grid;
+    int col, row;
+    const char* text;
+    const char* where;
+  };
   for (const Case& c : {Case{NetGridId::Marking, 4, 1, "", "Начальная маркировка, P5"},
                         Case{NetGridId::Table, 3, 1, "x", "Таблица дополнительных значений, T3, «Мгновенный»"},
                         Case{NetGridId::DI, 11, 11, "1,5", "Матрица DI, T11, P11"},

@@ -29,7 +29,8 @@ void ExpectSameSheet(const NetSheet& a, const NetSheet& b) {
   EXPECT_EQ(a.marking, b.marking);
   EXPECT_EQ(a.di, b.di);
   EXPECT_EQ(a.dq, b.dq);
-  for (int r = 0; r < TableRows; ++r) EXPECT_EQ(a.table[static_cast<std::size_t>(r)], b.table[static_cast<std::size_t>(r)]) << r;
+  for (int r = 0; r < TableRows; ++r)
+    EXPECT_EQ(a.table[static_cast<std::size_t>(r)], b.table[static_cast<std::size_t>(r)]) << r;
 }
 
 TEST(NetFile, EntriesBecomeCellTexts) {
@@ -39,9 +40,10 @@ TEST(NetFile, EntriesBecomeCellTexts) {
   EXPECT_EQ(s.marking, (std::vector<std::string>{"1", "0"}));
   EXPECT_EQ(s.di, (std::vector<std::vector<std::string>>{{"1", "0"}, {"0", "1"}}));
   EXPECT_EQ(s.dq, (std::vector<std::vector<std::string>>{{"0", "1"}, {"1", "0"}}));
-  const std::vector<std::vector<std::string>> rows = {{"0", "0"},   {"1", "2"},     {"0,5", "0,5"}, {"", ""},
-                                                      {"", ""},     {"20000", "0,5"}, {"1", "0,02"}};
-  for (int r = 0; r < TableRows; ++r) EXPECT_EQ(s.table[static_cast<std::size_t>(r)], rows[static_cast<std::size_t>(r)]) << r;
+  const std::vector<std::vector<std::string>> rows = {{"0", "0"}, {"1", "2"},       {"0,5", "0,5"}, {"", ""},
+                                                      {"", ""},   {"20000", "0,5"}, {"1", "0,02"}};
+  for (int r = 0; r < TableRows; ++r)
+    EXPECT_EQ(s.table[static_cast<std::size_t>(r)], rows[static_cast<std::size_t>(r)]) << r;
 }
 
 TEST(NetFile, SheetRoundTrips) {
@@ -81,7 +83,8 @@ TEST(NetFile, EveryCellTextIsKept) {
   EXPECT_EQ(text.find("transition_names"), std::string::npos) << text;
   // A file of today, without format and version, and one that names no
   // place at all, read as before.
-  EXPECT_TRUE(ParseNetFile(With("\"places\"", "\"place_names\": [null, \"\"], \"places\"")) == ParseNetFile(PingPongFile));
+  EXPECT_TRUE(ParseNetFile(With("\"places\"", "\"place_names\": [null, \"\"], \"places\"")) ==
+              ParseNetFile(PingPongFile));
 }
 
 TEST(NetFile, TableNumbersOutside32BitsStayTheirText) {
@@ -108,12 +111,14 @@ TEST(NetFile, RefusedWithWhereAndWhat) {
       {With("[1, 0]", "[1, 0.5]"), "initial_marking[2]: expected a 32-bit integer, got 0.5"},
       {With("[[1, 0], [0, 1]]", "[[1, 0]]"), "DI: expected 2 entries (one per transition), got 1"},
       {With("[[1, 0], [0, 1]]", "[[1, 0], [0]]"), "DI[2]: expected 2 entries (one per place), got 1"},
-      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, true]]"), "DQ[2][2]: expected a 32-bit integer, a text or null, got true"},
+      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, true]]"),
+       "DQ[2][2]: expected a 32-bit integer, a text or null, got true"},
       {With("[[0, 1], [1, 0]]", "[[0, 1], [1, 4294967296]]"), "DQ[2][2]: expected a 32-bit integer, got 4294967296"},
       {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": 3"), "DQ: expected an array, got 3"},
       {With("[0, 0]", "[0]"), "instant: expected 2 entries (one per transition), got 1"},
       {With("[20000, 0.5]", "[20000, true]"), "lambda[2]: expected a text, a number or null, got true"},
-      {With("\"places\"", "\"format\": \"petri-net\", \"places\""), "format: expected \"petrilab-net\", got \"petri-net\""},
+      {With("\"places\"", "\"format\": \"petri-net\", \"places\""),
+       "format: expected \"petrilab-net\", got \"petri-net\""},
       {With("\"places\"", "\"version\": 2, \"places\""),
        "version: a file of version 2; this petrilab reads version 1 and older"},
       {With("\"places\"", "\"version\": \"1\", \"places\""), "version: expected a whole number from 1, got \"1\""},

@@ -36,7 +36,12 @@ TEST(SampleNet, EnabledInInitialMarking) {
 
 TEST(FireInstantClosure, SampleFirings) {
   const NetModel net = SampleNet();
-  struct Case { int t; const char* fired; const char* closed; const char* label; };
+  struct Case {
+    int t;
+    const char* fired;
+    const char* closed;
+    const char* label;
+  };
   for (const Case& c : {Case{3, "0,1,0,2,0,0,1,0,0,1,1", "0,0,1,1,0,0,1,0,0,1,1", "t3в, t2м"},
                         Case{8, "0,0,1,1,0,0,0,1,1,1,1", "0,0,1,1,0,0,0,1,0,2,0", "t8в, t10м"},
                         Case{4, "0,0,0,2,1,0,1,0,0,1,1", "0,0,0,2,0,1,1,0,0,1,1", "t4в, t5м"}}) {
@@ -62,8 +67,10 @@ TEST(FireInstantClosure, LowerNumberEnabledByLaterFiringWaitsForNextPass) {
   // T2 moves P1 to P2, T1 moves P2 to P3; both instantaneous.
   NetModel net = TinyNet(3, 2);
   net.InstantFlags = {1, 1};
-  net.DI[1][0] = 1; net.DQ[1][1] = 1;
-  net.DI[0][1] = 1; net.DQ[0][2] = 1;
+  net.DI[1][0] = 1;
+  net.DQ[1][1] = 1;
+  net.DI[0][1] = 1;
+  net.DQ[0][2] = 1;
   std::string label;
   EXPECT_EQ(MarkingToText(net, FireInstantClosure(net, MakeMarking({1, 0, 0}), &label)), "0,0,1");
   EXPECT_EQ(label, ", t2м, t1м");
@@ -73,7 +80,8 @@ TEST(FireInstantClosure, EndlessFiringStopsWithMessage) {
   NetModel net = TinyNet(1, 1);
   net.InstantFlags = {1};
   net.DQ[0][0] = 1;  // no input place: always enabled
-  EXPECT_USER_ERROR(FireInstantClosure(net, MakeMarking({3}), nullptr), "Мгновенные переходы срабатывают бесконечно в маркировке (3)");
+  EXPECT_USER_ERROR(FireInstantClosure(net, MakeMarking({3}), nullptr),
+                    "Мгновенные переходы срабатывают бесконечно в маркировке (3)");
 }
 
 TEST(MarkingToText, OmegaNegativeAndEveryPlace) {

@@ -99,9 +99,9 @@ std::string Net(const std::string& elements) {
 const std::string PlaceAndTransition = "<place id=\"p\"/><transition id=\"t\"/>";
 
 TEST(Pnml, PetrilabBlockIsReadBack) {
-  const NetSheet s = ParsePnml(Net(
-      "<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"1\">"
-      "<instant>1</instant><g>0,5</g><conflict_share/></toolspecific></transition>"));
+  const NetSheet s =
+      ParsePnml(Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"1\">"
+                    "<instant>1</instant><g>0,5</g><conflict_share/></toolspecific></transition>"));
   const Cells table = {{"1"}, {""}, {""}, {""}, {""}, {""}, {"0,5"}};
   for (std::size_t r = 0; r < TableRows; ++r) EXPECT_EQ(s.table[r], table[r]) << r;
 }
@@ -114,7 +114,8 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
     const char* message;
   };
   const Case cases[] = {
-      {"<pnml><net id=\"n\">\n  <place id=\"p\"></net></pnml>", "line 2, column 19: malformed XML: Start-end tags mismatch"},
+      {"<pnml><net id=\"n\">\n  <place id=\"p\"></net></pnml>",
+       "line 2, column 19: malformed XML: Start-end tags mismatch"},
       {"", "line 1, column 1: malformed XML: No document element found"},
       {"<net/>", "line 1, column 1: expected a <pnml> document, got <net>"},
       {"<pnml/>", "line 1, column 1: no <net> in the document"},
@@ -122,7 +123,8 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
        "line 1, column 7: net type \"http://www.pnml.org/version-2009/grammar/symmetricnet\" is not a place/transition "
        "net (http://www.pnml.org/version-2009/grammar/ptnet)"},
       {"<pnml><net id=\"n\"/></pnml>",
-       "line 1, column 7: net type \"\" is not a place/transition net (http://www.pnml.org/version-2009/grammar/ptnet)"},
+       "line 1, column 7: net type \"\" is not a place/transition net "
+       "(http://www.pnml.org/version-2009/grammar/ptnet)"},
       {"<pnml><net id=\"a\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"/><net id=\"b\"/></pnml>",
        "line 1, column 74: a second <net>: petrilab opens one net at a time"},
       {Net(""), "the net has 0 places and 0 transitions; it needs at least one of each"},
@@ -143,28 +145,35 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
        "line 3, column 36: arc \"a\": source \"pg\" is not a place or a transition"},
       {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"/><arc id=\"b\" source=\"p\" target=\"t\"/>"),
        "line 3, column 71: arc \"b\": a second arc from \"p\" to \"t\" (the first is \"a\")"},
-      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription></arc>"),
+      {Net(PlaceAndTransition +
+           "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription></arc>"),
        "line 3, column 70: arc \"a\": inscription \"0\" is not a whole number from 1 to 2147483647"},
-      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>1.5</text></inscription></arc>"),
+      {Net(PlaceAndTransition +
+           "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>1.5</text></inscription></arc>"),
        "line 3, column 70: arc \"a\": inscription \"1.5\" is not a whole number from 1 to 2147483647"},
-      {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483648</text></inscription></arc>"),
+      {Net(PlaceAndTransition +
+           "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483648</text></inscription></arc>"),
        "line 3, column 70: arc \"a\": inscription \"2147483648\" is not a whole number from 1 to 2147483647"},
       {Net("<place id=\"p\"><initialMarking><text>-1</text></initialMarking></place><transition id=\"t\"/>"),
        "line 3, column 15: place \"p\": initialMarking \"-1\" is not a whole number from 0 to 2147483647"},
-      {Net("<place id=\"p\"><initialMarking><text>99999999999999999999</text></initialMarking></place><transition id=\"t\"/>"),
-       "line 3, column 15: place \"p\": initialMarking \"99999999999999999999\" is not a whole number from 0 to 2147483647"},
+      {Net("<place id=\"p\"><initialMarking><text>99999999999999999999</text></initialMarking></place><transition "
+           "id=\"t\"/>"),
+       "line 3, column 15: place \"p\": initialMarking \"99999999999999999999\" is not a whole number from 0 to "
+       "2147483647"},
       {Net("<place id=\"p\"><initialMarking/></place><transition id=\"t\"/>"),
        "line 3, column 15: place \"p\": <initialMarking> without <text>"},
       {Net("<place id=\"p\"><name><text>a</text></name><name/></place><transition id=\"t\"/>"),
        "line 3, column 42: place \"p\": a second <name>"},
       {Net("<place id=\"p\"><name><text>\xff</text></name></place><transition id=\"t\"/>"),
        "line 3, column 21: place \"p\": <name> is not UTF-8 text"},
-      {Net("<place id=\"p\"/><referencePlace id=\"r\" ref=\"s\"/><referencePlace id=\"s\" ref=\"r\"/><transition id=\"t\"/>"
+      {Net("<place id=\"p\"/><referencePlace id=\"r\" ref=\"s\"/><referencePlace id=\"s\" ref=\"r\"/><transition "
+           "id=\"t\"/>"
            "<arc id=\"a\" source=\"r\" target=\"t\"/>"),
        "line 3, column 16: referencePlace \"r\": references run in a circle"},
       {Net(PlaceAndTransition + "<referencePlace id=\"r\" ref=\"t\"/><arc id=\"a\" source=\"r\" target=\"t\"/>"),
        "line 3, column 36: referencePlace \"r\": ref \"t\" is not a place"},
-      {Net(PlaceAndTransition + "<referenceTransition id=\"r\" ref=\"nowhere\"/><arc id=\"a\" source=\"p\" target=\"r\"/>"),
+      {Net(PlaceAndTransition +
+           "<referenceTransition id=\"r\" ref=\"nowhere\"/><arc id=\"a\" source=\"p\" target=\"r\"/>"),
        "line 3, column 36: referenceTransition \"r\": unknown ref \"nowhere\""},
       {Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"2\"/></transition>"),
        "line 3, column 35: transition \"t\": petrilab block of version \"2\", this petrilab reads \"1\""},

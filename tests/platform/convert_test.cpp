@@ -13,24 +13,30 @@ namespace petrilab {
 namespace {
 
 TEST(StrToInt, AcceptsDecimalWithSign) {
-  struct Case { const char* text; std::int32_t value; };
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
   for (const Case& c : {Case{"0", 0}, Case{"17", 17}, Case{"-5", -5}, Case{"+8", 8}, Case{"007", 7},
                         Case{"2147483647", 2147483647}, Case{"-2147483648", std::numeric_limits<std::int32_t>::min()}})
     EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
 TEST(StrToInt, RefusesEverythingElseWithTheText) {
-  for (const char* text : {"", "-", "1,5", "1.0", " 1", "1 ", "abc", "0x10", "2147483648", "-2147483649",
-                           "99999999999999999999"}) {
+  for (const char* text :
+       {"", "-", "1,5", "1.0", " 1", "1 ", "abc", "0x10", "2147483648", "-2147483649", "99999999999999999999"}) {
     EXPECT_USER_ERROR(StrToInt(text), "'" + std::string(text) + "' is not a valid integer value");
   }
 }
 
 TEST(StrToFloat, AcceptsCommaPointSignAndExponent) {
-  struct Case { const char* text; double value; };
+  struct Case {
+    const char* text;
+    double value;
+  };
   for (const Case& c : {Case{"0,003", 0.003}, Case{"0.003", 0.003}, Case{"1E-5", 1e-5}, Case{"2,5e3", 2500.0},
-                        Case{"-0,5", -0.5}, Case{"+4", 4.0}, Case{"20000", 20000.0}, Case{",5", 0.5},
-                        Case{"5,", 5.0}, Case{"1e+2", 100.0}, Case{"1e-400", 0.0}})
+                        Case{"-0,5", -0.5}, Case{"+4", 4.0}, Case{"20000", 20000.0}, Case{",5", 0.5}, Case{"5,", 5.0},
+                        Case{"1e+2", 100.0}, Case{"1e-400", 0.0}})
     EXPECT_EQ(StrToFloat(c.text), c.value) << c.text;
 }
 
@@ -41,12 +47,15 @@ TEST(StrToFloat, RefusesMalformedEmptyAndOverflow) {
 }
 
 TEST(FloatToStr, GeneralFormat) {
-  struct Case { double value; const char* text; };
-  for (const Case& c : {Case{0.0, "0"}, Case{-0.0, "0"}, Case{0.5, "0,5"}, Case{1000.0, "1000"},
-                        Case{0.0001, "0,0001"}, Case{9e-5, "9E-5"}, Case{1.5e20, "1,5E20"},
-                        Case{-2.25, "-2,25"}, Case{1e15, "1E15"}, Case{999999999999999.0, "999999999999999"},
-                        Case{0.1 + 0.2, "0,3"}, Case{1.0 / 3.0, "0,333333333333333"},
-                        Case{123456.789, "123456,789"}, Case{-1.25e-7, "-1,25E-7"}})
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{0.0, "0"}, Case{-0.0, "0"}, Case{0.5, "0,5"}, Case{1000.0, "1000"}, Case{0.0001, "0,0001"},
+        Case{9e-5, "9E-5"}, Case{1.5e20, "1,5E20"}, Case{-2.25, "-2,25"}, Case{1e15, "1E15"},
+        Case{999999999999999.0, "999999999999999"}, Case{0.1 + 0.2, "0,3"}, Case{1.0 / 3.0, "0,333333333333333"},
+        Case{123456.789, "123456,789"}, Case{-1.25e-7, "-1,25E-7"}})
     EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
 }
 
@@ -85,7 +94,7 @@ TEST(StoreSum, GivesTheBitsOfTheExtendedSum) {
   EXPECT_EQ(StoreSum(odd, 0x1p-53 - 0x1p-70), extended(odd, 0x1p-53 - 0x1p-70));
   EXPECT_NE(odd + (0x1p-53 - 0x1p-70), 1 + 0x1p-51);  // the double sum differs there
   // Exact ties, powers of two, zero, subnormals, the range's end.
-  const double cases[][2] = {{1, 0x1p-53},   {1, -0x1p-54}, {0x1p60, 1},   {0, 0},     {-0.0, 0},
+  const double cases[][2] = {{1, 0x1p-53},   {1, -0x1p-54},    {0x1p60, 1},    {0, 0},      {-0.0, 0},
                              {0x1p-1074, 0}, {5e-324, 5e-324}, {1e308, 7e307}, {2, -1e-300}};
   for (const auto& c : cases) {
     try {

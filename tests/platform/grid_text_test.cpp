@@ -23,8 +23,7 @@ StringGrid Matrix() {
 
 TEST(CellTexts, HeadingsOfTheSelectedColumnsAndRowsWithTheCorner) {
   const StringGrid grid = Matrix();
-  EXPECT_EQ(CellTexts(grid, {2, 1, 3, 2}, true),
-            (TextRows{{"", "P2", "P3"}, {"T1", "21", "31"}, {"T2", "22", "32"}}));
+  EXPECT_EQ(CellTexts(grid, {2, 1, 3, 2}, true), (TextRows{{"", "P2", "P3"}, {"T1", "21", "31"}, {"T2", "22", "32"}}));
   EXPECT_EQ(CellTexts(grid, {2, 2, 2, 2}, false), (TextRows{{"22"}}));
   EXPECT_EQ(CellTexts(grid, NormalCells(grid), true).size(), 3u);
 
@@ -49,9 +48,10 @@ TEST(ParseTabText, LineBreaksOfEverySystemAndTrailingCells) {
     const char* text;
     TextRows rows;
   };
-  for (const Case& c : {Case{"", {}}, Case{"7", {{"7"}}}, Case{"7\n", {{"7"}}}, Case{"1\t2\r\n3\t4\r\n", {{"1", "2"}, {"3", "4"}}},
-                        Case{"1\r2", {{"1"}, {"2"}}}, Case{"1\t\n", {{"1", ""}}}, Case{"\t", {{"", ""}}},
-                        Case{"1\n\n2", {{"1"}, {""}, {"2"}}}, Case{"a\"b", {{"a\"b"}}}})
+  for (const Case& c :
+       {Case{"", {}}, Case{"7", {{"7"}}}, Case{"7\n", {{"7"}}}, Case{"1\t2\r\n3\t4\r\n", {{"1", "2"}, {"3", "4"}}},
+        Case{"1\r2", {{"1"}, {"2"}}}, Case{"1\t\n", {{"1", ""}}}, Case{"\t", {{"", ""}}},
+        Case{"1\n\n2", {{"1"}, {""}, {"2"}}}, Case{"a\"b", {{"a\"b"}}}})
     EXPECT_EQ(ParseTabText(c.text), c.rows) << c.text;
 }
 

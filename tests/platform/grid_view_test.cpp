@@ -38,14 +38,12 @@ TEST_P(GridModelEdit, OnlyNormalCellsOfAnEditableGridTakeText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, GridModelEdit,
-                         ::testing::Values(EditCase{"NormalCell", true, 1, 1, true},
-                                           EditCase{"LastNormalCell", true, 2, 2, true},
-                                           EditCase{"FixedCorner", true, 0, 0, false},
-                                           EditCase{"FixedRow", true, 2, 0, false},
-                                           EditCase{"FixedColumn", true, 0, 2, false},
-                                           EditCase{"ReadOnlyGrid", false, 1, 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cells, GridModelEdit,
+    ::testing::Values(EditCase{"NormalCell", true, 1, 1, true}, EditCase{"LastNormalCell", true, 2, 2, true},
+                      EditCase{"FixedCorner", true, 0, 0, false}, EditCase{"FixedRow", true, 2, 0, false},
+                      EditCase{"FixedColumn", true, 0, 2, false}, EditCase{"ReadOnlyGrid", false, 1, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GridModel, ShowsCellsColumnFirstWithHeadingColours) {
   StringGrid grid(2, 3, 0, 1);

@@ -201,8 +201,7 @@ TEST_F(CalendarFixture, ConflictRemovalByExchange) {
   };
   for (const Case& c : cases) {
     Use(c.rows);
-    for (int t = 1; t <= static_cast<int>(c.rows.size()); ++t)
-      cal.AppendPending(t);
+    for (int t = 1; t <= static_cast<int>(c.rows.size()); ++t) cal.AppendPending(t);
     gen.UniformState = StateBeforeDraw(0.6, 1.0);
     cal.ResolveConflicts(gen);
     EXPECT_EQ(PendingNumbers(), c.expected);
@@ -222,9 +221,8 @@ TEST_F(CalendarFixture, ConflictBoundaryGoesToTheLaterMember) {
 TEST_F(CalendarFixture, ConflictMissIsDrawnAgainAndEmptySharesFail) {
   // Shares 0.1 and 0.1 cover [0, 0.2]: draws above are drawn again, one
   // uniform value each, until one hits.
-  const double state = StateBefore(3, [](const std::vector<double>& u) {
-    return u[0] > 0.2 && u[1] > 0.2 && u[2] <= 0.1;
-  });
+  const double state =
+      StateBefore(3, [](const std::vector<double>& u) { return u[0] > 0.2 && u[1] > 0.2 && u[2] <= 0.1; });
   Use({{4, 0.1}, {4, 0.1}});
   for (int t : {1, 2}) cal.AppendPending(t);
   gen.UniformState = state;
@@ -293,17 +291,16 @@ TEST_F(CalendarFixture, CollisionDrawIncludesMembersAtOtherTimes) {
     double t1, t2, t3;
   };
   const Case cases[] = {
-      {0.0, 0.3, 2, late, far},       // T1 wins: T2 and the far T3 move
-      {0.7, 1.0, late, 2, far},       // T2 wins
-      {0.35, 0.65, late, later, far}, // T3 wins: T1 and T2 move together, then T1 wins
+      {0.0, 0.3, 2, late, far},        // T1 wins: T2 and the far T3 move
+      {0.7, 1.0, late, 2, far},        // T2 wins
+      {0.35, 0.65, late, later, far},  // T3 wins: T1 and T2 move together, then T1 wins
   };
   for (const Case& c : cases) {
     Use({{0, 0, 1, 0.3}, {0, 0, 1, 0.3}, {0, 0, 1, 0.4}}, 0.01);
     cal.InsertEvent({9, FiringEvent, 3}, gen);
     cal.InsertEvent({2, FiringEvent, 1}, gen);
-    gen.UniformState = StateBefore(2, [&](const std::vector<double>& u) {
-      return u[0] >= c.lo && u[0] < c.hi && u[1] < 0.3;
-    });
+    gen.UniformState =
+        StateBefore(2, [&](const std::vector<double>& u) { return u[0] >= c.lo && u[0] < c.hi && u[1] < 0.3; });
     cal.InsertEvent({2, FiringEvent, 2}, gen);
     EXPECT_EQ(TimeOf(1), c.t1) << c.lo;
     EXPECT_EQ(TimeOf(2), c.t2) << c.lo;
@@ -335,9 +332,8 @@ TEST_F(CalendarFixture, CollisionLaterMissKeepsThePreviousWinner) {
 }
 
 TEST_F(CalendarFixture, CollisionFirstMissIsDrawnAgainAndEndlessOnesFail) {
-  const double state = StateBefore(3, [](const std::vector<double>& u) {
-    return u[0] > 0.4 && u[1] > 0.4 && u[2] < 0.2;
-  });
+  const double state =
+      StateBefore(3, [](const std::vector<double>& u) { return u[0] > 0.4 && u[1] > 0.4 && u[2] < 0.2; });
   Use({{0, 0, 2, 0.2}, {0, 0, 2, 0.2}});
   cal.InsertEvent({3, FiringEvent, 1}, gen);
   gen.UniformState = state;
@@ -355,7 +351,9 @@ TEST_F(CalendarFixture, CollisionFirstMissIsDrawnAgainAndEndlessOnesFail) {
     cal.InsertEvent({50, FiringEvent, 3}, gen);
     cal.InsertEvent({3, FiringEvent, 1}, gen);
     gen.UniformState = 0.5;
-    EXPECT_EQ(ErrorOf([&] { cal.InsertEvent({3, FiringEvent, 2}, gen); }),
+    EXPECT_EQ(ErrorOf([&] {
+                cal.InsertEvent({3, FiringEvent, 2}, gen);
+              }),
               "Коллизия в группе 6 не разрешилась за 10000 розыгрышей");
   }
 }

@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "plain_draws.h"
 #include "net/load_net.h"
 #include "net/net_sheet.h"
+#include "plain_draws.h"
 #include "platform/error.h"
 #include "sim/internal/delay_draws.h"
 #include "sim/internal/fast_log.h"
@@ -104,8 +104,8 @@ TEST(RandomDelay, UniformValuesPerCall) {
     double g;
     int draws;
   };
-  const Case cases[] = {{1, 1},      {4, 2},  {0.5, 2},    {0.4, 2},  {0.3333, 3}, {0.333, 4},
-                        {0.1666, 6}, {0.02, 50}, {0.75, 1}, {0.6, 2},  {0.001, 1000}};
+  const Case cases[] = {{1, 1},      {4, 2},     {0.5, 2},  {0.4, 2}, {0.3333, 3},  {0.333, 4},
+                        {0.1666, 6}, {0.02, 50}, {0.75, 1}, {0.6, 2}, {0.001, 1000}};
   for (const Case& c : cases) {
     Generators gen;
     gen.UniformState = 0.5;
@@ -119,8 +119,7 @@ TEST(RandomDelay, LawsFromKnownDraws) {
   const double lambda = 4.0;
   Generators gen;
   gen.UniformState = 0.5;
-  const double u1 = 0.14285714285714285, u2 = 0.12244897959183561, u3 = 0.20699708454794397,
-               u4 = 0.2852977925634237;
+  const double u1 = 0.14285714285714285, u2 = 0.12244897959183561, u3 = 0.20699708454794397, u4 = 0.2852977925634237;
 
   EXPECT_EQ(gen.RandomDelay(lambda, 1, 1), static_cast<double>(logl(u1) * -(1.0L / lambda)));
 
@@ -286,7 +285,8 @@ TEST(FastForms, UniformStepMatchesPlainArithmetic) {
   long mismatches = 0;
   for (int i = 0; i < 1500000; ++i) {
     const double grid = static_cast<double>(rng() >> 8) * 0x1p-56;
-    const double any = std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 60));
+    const double any =
+        std::ldexp(static_cast<double>((rng() >> 11) | (1ull << 52)), -53 - static_cast<int>(rng() % 60));
     for (double s : {grid, any})
       if (UniformStepFast(s) != UniformStepPlain(s)) ++mismatches;
   }
@@ -411,9 +411,9 @@ TEST(FastForms, DelaysMatchThePlainArithmetic) {
     int draws;
   };
   // The Erlang sums, a million terms and more, up to the largest order.
-  const Case cases[] = {{20000, 1, 400000}, {0.3, 1, 100000},  {20000, 0.02, 20000}, {800, 0.1666, 30000},
-                        {0.5, 4, 100000},   {3, 0.333, 30000}, {7, 0.75, 50000},     {1e-3, 0.5, 30000},
-                        {5, 0.001, 1000}};
+  const Case cases[] = {{20000, 1, 400000},   {0.3, 1, 100000},   {20000, 0.02, 20000},
+                        {800, 0.1666, 30000}, {0.5, 4, 100000},   {3, 0.333, 30000},
+                        {7, 0.75, 50000},     {1e-3, 0.5, 30000}, {5, 0.001, 1000}};
   for (const Case& c : cases) {
     for (double start : {0.5, 0.0123456789}) {
       Generators gen;
@@ -509,8 +509,8 @@ TEST(Pcg64, SameLawsAndDrawOrderAsTheClassicStream) {
   // Every law takes as many values, in the same order, and computes the
   // same formula on them as the plain arithmetic of the classic laws, its
   // logarithms in double precision rather than extended.
-  const std::pair<double, double> laws[] = {{20000, 1}, {0.3, 1}, {20000, 0.02}, {800, 0.1666}, {0.5, 4},
-                                            {3, 0.333}, {7, 0.75}, {5, 0.001}};
+  const std::pair<double, double> laws[] = {{20000, 1}, {0.3, 1},   {20000, 0.02}, {800, 0.1666},
+                                            {0.5, 4},   {3, 0.333}, {7, 0.75},     {5, 0.001}};
   for (const auto& [lambda, g] : laws) {
     Pcg64Generators gen(11, 5);
     RawPcg64 raw{pcg64(11, 5)};

@@ -317,7 +317,7 @@ TEST(SimulationForm, ARunBeforeAnyTreeFindsNoNumberForTheInitialMarking) {
 // "Частоты" and "Вероятности" on hand-filled tables of three markings: M0
 // spends 100 steps, M1 166,67, M2 none.
 class HandFilledViews : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     w.reachable.LastMarkingIndex = 2;
     w.form.PrepareTables();
@@ -441,11 +441,8 @@ TEST(SimulationFormViews, FrequenciesStopAtABadStepOrAnEmptyResidenceTime) {
   };
   const Case cases[] = {
       {"step not a number", "abc", nullptr, "'abc' is not a valid floating point value", ""},
-      {"no run since the tables were prepared",
-       "0,003",
-       "",
-       "Нет времени пребывания для маркировки M0: сначала нажмите \"Запуск моделирования\"",
-       ""},
+      {"no run since the tables were prepared", "0,003", "",
+       "Нет времени пребывания для маркировки M0: сначала нажмите \"Запуск моделирования\"", ""},
       {"zero step", "0", "2,5", "Floating point division by zero", "0"},
       {"zero step and zero time", "0", "0", "Invalid floating point operation", "0"},
   };

@@ -10,8 +10,8 @@
 
 #include "net/load_net.h"
 #include "net/net_sheet.h"
-#include "platform/error.h"
 #include "plain_draws.h"
+#include "platform/error.h"
 #include "support/nets.h"
 #include "tree/reachability_tree.h"
 
@@ -553,11 +553,13 @@ TEST(Simulation, FailuresKeepThePreviousResult) {
       {"zero end time", [](SmallNet&) {}, 0, InvalidOperationMessage},
       {"marking the tree did not number", [](SmallNet& s) { s.reachable.LastMarkingIndex = 0; }, 100,
        "Маркировка (0,1) не найдена среди маркировок дерева"},
-      {"conflict shares", [](SmallNet& s) {
+      {"conflict shares",
+       [](SmallNet& s) {
          s.params[0].ConflictGroup = s.params[1].ConflictGroup = 9;
          s.params[0].ConflictInterval = s.params[1].ConflictInterval = 0;
          s.net.DI[1] = s.net.DI[0];
-       }, 100, "Конфликт в группе 9: сумма интервалов участников не больше 0"},
+       },
+       100, "Конфликт в группе 9: сумма интервалов участников не больше 0"},
   };
   for (const Case& c : cases) {
     SmallNet good = MakeSmallNet({{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}, {1, 0}, {{1, 0}, {0, 1}});
@@ -586,7 +588,8 @@ TEST(Simulation, ProgressIsReportedAndCanStopTheRun) {
   });
   const SimulationResult done = sim.Result();
   // About 40000 firings: one report per ProgressInterval events.
-  EXPECT_NEAR(static_cast<double>(times.size()), static_cast<double>(done.AcceptedFirings) / Simulation::ProgressInterval, 2);
+  EXPECT_NEAR(static_cast<double>(times.size()),
+              static_cast<double>(done.AcceptedFirings) / Simulation::ProgressInterval, 2);
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
   EXPECT_LE(times.back(), 2);
 
@@ -608,9 +611,8 @@ TEST(Simulation, ADroppedEventLeavingNoFiringEventSchedulesTheHeldBack) {
   // fires first, the other's event is dropped later, and the transition
   // that brings the token back was held back by it: without rescheduling
   // after the drop the run would stand still until the end.
-  SmallNet s = MakeSmallNet({{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                            {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}}, {1, 0, 0},
-                            {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  SmallNet s = MakeSmallNet({{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
+                            {1, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
   const double rates[] = {1, 3, 2, 5};
   for (std::size_t t = 0; t < 4; ++t) {
     s.params[t].ConflictGroup = 0;

@@ -7,9 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QLocale>
-#include <cmath>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 
 #include "net/load_net.h"
 #include "net/net_sheet.h"
@@ -250,7 +250,8 @@ private slots:
     const double barPercent = russian.toDouble(barText.section(' ', 0, 0));
     QVERIFY2(std::abs(labelPercent - barPercent) <= 0.051, qPrintable(progressText + " / " + barText));
     // Room for the title beside the window manager's buttons.
-    QVERIFY2(dialogWidth >= titleRoom + 160, qPrintable(QString("%1 for a title of %2").arg(dialogWidth).arg(titleRoom)));
+    QVERIFY2(dialogWidth >= titleRoom + 160,
+             qPrintable(QString("%1 for a title of %2").arg(dialogWidth).arg(titleRoom)));
     QVERIFY(boxes.Texts().isEmpty());
     QVERIFY(window.findChild<QProgressDialog*>("RunProgress") == nullptr);
     for (int col = 0; col < 3; ++col)

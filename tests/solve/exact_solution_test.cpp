@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "support/nets.h"
 #include "sim/generators.h"
 #include "sim/simulation.h"
+#include "support/nets.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -118,9 +118,9 @@ NetCase PingPong(Timing there, Timing back) {
 
 // P1 (one token) to P2 by T1 or to P3 by T2, back by T3 and T4.
 NetCase Race(const std::vector<Timing>& timings) {
-  return NetCase(MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                       {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}}),
-               Parameters(timings));
+  return NetCase(
+      MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}}),
+      Parameters(timings));
 }
 
 TEST(ExactSolution, PingPongSharesTimeEvenly) {
@@ -156,7 +156,7 @@ TEST(ExactSolution, ThreePlaceCycleWithTwoTokens) {
   // group: a closed cycle of three single servers, pi(n) proportional to
   // 1^-n1 2^-n2 3^-n3, which adds up to 85/36.
   const NetCase study(MakeNet({2, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}),
-                    Parameters({{1, 0, 1, 1}, {2, 0, 2, 1}, {3, 0, 3, 1}}));
+                      Parameters({{1, 0, 1, 1}, {2, 0, 2, 1}, {3, 0, 3, 1}}));
   const ExactSolution s = study.Solve();
   ExpectMarkings(study, s,
                  {{"2,0,0", 36.0 / 85, 1.0},
@@ -210,9 +210,10 @@ TEST(ExactSolution, ConflictsAreSettledInTheRunsListOrder) {
   // last conflicting pair in group 2, which goes first; removing T2 and T4
   // by exchange with the first entry leaves T3 before T1, so T3 gets
   // [0, 0,7] and T1 only 0,3.
-  const NetCase study(MakeNet({1, 1, 0, 0, 0, 0}, {{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}},
-                            {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 1}}),
-                    Parameters({{1, 0.7, 1, 1}, {2, 0.5, 1, 1}, {1, 0.7, 1, 1}, {2, 0.5, 1, 1}}));
+  const NetCase study(
+      MakeNet({1, 1, 0, 0, 0, 0}, {{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}},
+              {{0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 1}}),
+      Parameters({{1, 0.7, 1, 1}, {2, 0.5, 1, 1}, {1, 0.7, 1, 1}, {2, 0.5, 1, 1}}));
   const ExactSolution s = study.Solve();
   ASSERT_TRUE(s.Ends);
   EXPECT_NEAR(s.EndProbability[study.Index("0,0,1,0,1,0")], 0.15, Tight);
@@ -237,7 +238,7 @@ TEST(ExactSolution, FreezeNetKeepsRunning) {
 TEST(ExactSolution, SelfMovesCountAsLeavesAndReturnsOfZero) {
   // T1: P1 -> P1 at rate 1 beside T2: P1 -> P2 at rate 1, back at rate 1.
   const NetCase study(MakeNet({1, 0}, {{1, 0}, {1, 0}, {0, 1}}, {{1, 0}, {0, 1}, {1, 0}}),
-                    Parameters({{1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}}));
+                      Parameters({{1, 0, 1, 1}, {2, 0, 1, 1}, {3, 0, 1, 1}}));
   const ExactSolution s = study.Solve();
   ExpectMarkings(study, s, {{"1,0", 0.5, 0.5}, {"0,1", 0.5, 1.0}});
   EXPECT_NEAR(s.MoveRate[0][0], 0.5, Tight);
@@ -272,7 +273,7 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
   // so the Erlang side wins 1/4, after 1/4 + 1/2 * 1/4 = 3/8 on average.
   {
     const NetCase study(MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}}),
-                      Parameters({{1, 0, 1, 0.5}, {2, 0, 2, 1}}));
+                        Parameters({{1, 0, 1, 0.5}, {2, 0, 2, 1}}));
     const ExactSolution s = study.Solve();
     EXPECT_FALSE(s.LongRun);
     EXPECT_TRUE(s.Probability.empty());
@@ -288,8 +289,8 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
   // the long-run values are those of the cycle times 3/4.
   {
     const NetCase study(MakeNet({1, 0, 0, 0}, {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
-                              {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}}),
-                      Parameters({{1, 0, 1, 1}, {2, 0, 3, 1}, {3, 0, 1, 1}, {4, 0, 3, 1}}));
+                                {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}}),
+                        Parameters({{1, 0, 1, 1}, {2, 0, 3, 1}, {3, 0, 1, 1}, {4, 0, 3, 1}}));
     const ExactSolution s = study.Solve();
     ASSERT_TRUE(s.Ends);
     ASSERT_TRUE(s.LongRun);
@@ -328,7 +329,8 @@ TEST(ExactSolution, FailsWhereTheRunFails) {
 
 TEST(ExactSolution, RefusesWhatItCannotSolve) {
   // The uniform law only where it is drawn: T1 never is here.
-  const NetCase unused(MakeNet({0, 1}, {{1, 0}, {0, 1}}, {{1, 0}, {0, 1}}), Parameters({{1, 0, 1, 0.333}, {2, 0, 1, 1}}));
+  const NetCase unused(MakeNet({0, 1}, {{1, 0}, {0, 1}}, {{1, 0}, {0, 1}}),
+                       Parameters({{1, 0, 1, 0.333}, {2, 0, 1, 1}}));
   EXPECT_EQ(SolveFailure(unused), "");
   const NetCase uniform = PingPong({1, 0, 1, 1}, {2, 0, 1, 0.333});
   EXPECT_EQ(SolveFailure(uniform), "Переход T2: равномерное распределение задержки (g = 0,333) не решается точно");

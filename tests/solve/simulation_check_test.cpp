@@ -13,8 +13,8 @@
 #include "sim/generators.h"
 #include "sim/simulation.h"
 #include "solve/exact_solution.h"
-#include "tree/reachability_tree.h"
 #include "support/nets.h"
+#include "tree/reachability_tree.h"
 
 namespace petrilab {
 namespace {
@@ -62,13 +62,16 @@ struct Sample {
 
 void ExpectWithin(const char* what, int marking, const Sample& sample, double exact) {
   const double tolerance = StandardErrors * sample.StandardError() + GeneratorBias * std::fabs(exact);
-  EXPECT_NEAR(sample.Mean(), exact, tolerance) << what << " of M" << marking << " (standard error "
-                                               << sample.StandardError() << ")";
+  EXPECT_NEAR(sample.Mean(), exact, tolerance)
+      << what << " of M" << marking << " (standard error " << sample.StandardError() << ")";
 }
 
 TEST(ExactSolutionAgainstRuns, LongRunsAgreeWithTheExactValues) {
   const std::vector<CheckedNet> nets = {
-      {"three-place cycle, two tokens", {2, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+      {"three-place cycle, two tokens",
+       {2, 0, 0},
+       {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+       {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
        {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}}},
       // Erlang of order 3 racing a hyperexponential delay: the loser's clock
       // keeps its phase while it waits, disabled, to be dropped or to fire
@@ -87,8 +90,8 @@ TEST(ExactSolutionAgainstRuns, LongRunsAgreeWithTheExactValues) {
     const NetModel net = MakeNet(c.initial, c.di, c.dq);
     ParameterTable parameters{};
     for (std::size_t i = 0; i < c.timings.size(); ++i)
-      parameters[i] = {static_cast<std::int32_t>(i) + 1, 0, c.timings[i].group, 0, 0, 0, c.timings[i].lambda,
-                       c.timings[i].g};
+      parameters[i] = {
+          static_cast<std::int32_t>(i) + 1, 0, c.timings[i].group, 0, 0, 0, c.timings[i].lambda, c.timings[i].g};
     ReachabilityTree tree;
     ReachableSet reachable;
     tree.BuildReachabilityTree(net, reachable);

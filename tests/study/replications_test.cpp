@@ -64,9 +64,11 @@ struct Prepared {
 };
 
 TEST(Replications, StudentQuantiles) {
-  const std::vector<std::pair<std::int64_t, double>> table = {
-      {1, 12.706204736174707}, {2, 4.302652729749464}, {9, 2.2621571627982053},
-      {29, 2.045229642132703}, {1000, 1.9623390808264078}};
+  const std::vector<std::pair<std::int64_t, double>> table = {{1, 12.706204736174707},
+                                                              {2, 4.302652729749464},
+                                                              {9, 2.2621571627982053},
+                                                              {29, 2.045229642132703},
+                                                              {1000, 1.9623390808264078}};
   for (const auto& [df, t] : table) EXPECT_NEAR(StudentT975(df), t, 1e-10 * t) << df;
 }
 

@@ -7,8 +7,8 @@
 
 #include "platform/error.h"
 #include "support/nets.h"
-#include "tree/tree_table.h"
 #include "support/user_error.h"
+#include "tree/tree_table.h"
 
 namespace petrilab {
 namespace {
@@ -43,7 +43,8 @@ TEST(ReachabilityTree, SampleNetShapeAndNumbering) {
   for (int i = 0; i <= 15; ++i) {
     std::size_t first = 0;
     while (nodes[first].ResultNumber != i) ++first;
-    EXPECT_TRUE(MarkingsEqual(net, nodes[first].ResultMarking, reachable.ReachableMarkings[static_cast<std::size_t>(i)]));
+    EXPECT_TRUE(
+        MarkingsEqual(net, nodes[first].ResultMarking, reachable.ReachableMarkings[static_cast<std::size_t>(i)]));
     EXPECT_NE(nodes[first].VertexKind, KindDuplicate);
   }
 
@@ -94,7 +95,8 @@ struct SmallCase {
 
 TEST(ReachabilityTree, SmallNets) {
   const SmallCase cases[] = {
-      {"unbounded: covering leaf", MakeNet({1, 0}, {{1, 0}}, {{1, 1}}),
+      {"unbounded: covering leaf",
+       MakeNet({1, 0}, {{1, 0}}, {{1, 1}}),
        {{0, "-", "1,0", KindInternal, 0}, {1, "t1в", "1,W", KindCovering, 1}},
        {"1,0", "1,W"}},
       {"dead marking on two paths: numbered twice",
@@ -106,7 +108,8 @@ TEST(ReachabilityTree, SmallNets) {
         {2, "t1в", "0,0", KindDeadEnd, 4}},
        {"1,1", "0,1", "1,0", "0,0", "0,0"}},
       // The root is not closed, and a flag other than 0 is never a timed step.
-      {"root only", MakeNet({1, 0}, {{1, 0}, {1, 0}}, {{0, 1}, {0, 1}}, {1, 2}),
+      {"root only",
+       MakeNet({1, 0}, {{1, 0}, {1, 0}}, {{0, 1}, {0, 1}}, {1, 2}),
        {{0, "-", "1,0", KindInternal, 0}},
        {"1,0"}},
       // (0,1,1) dominates the unrelated (0,1,0) of the other branch, but none
@@ -121,10 +124,9 @@ TEST(ReachabilityTree, SmallNets) {
        {"1,0,0", "0,1,0", "0,1,1", "0,0,0", "0,0,1"}},
       // (1,0,1) does not dominate its parent (0,1,0) but its grandparent
       // (1,0,0): a cover walk that stopped at the parent would miss it.
-      {"cover through the grandparent", MakeNet({1, 0, 0}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 1}}),
-       {{0, "-", "1,0,0", KindInternal, 0},
-        {1, "t1в", "0,1,0", KindInternal, 1},
-        {2, "t2в", "1,0,W", KindCovering, 2}},
+      {"cover through the grandparent",
+       MakeNet({1, 0, 0}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 1}}),
+       {{0, "-", "1,0,0", KindInternal, 0}, {1, "t1в", "0,1,0", KindInternal, 1}, {2, "t2в", "1,0,W", KindCovering, 2}},
        {"1,0,0", "0,1,0", "1,0,W"}},
       // The whole list of fired transitions stays, however long.
       {"long firing label",
