@@ -31,7 +31,9 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, [&] {
       const QString net = flag + 2 < arguments.size() ? arguments[flag + 2] : QStringLiteral("examples/ring_8_2.json");
       result = petrilab::TakeScreenshots(application, desktop, arguments[flag + 1], net) ? 0 : 1;
-      QApplication::quit();
+      // exit, not quit: quit closes the windows first, and the parameter
+      // window would ask whether to save the net typed in.
+      QApplication::exit(result);
     });
     QApplication::exec();
     return result;

@@ -57,6 +57,13 @@ bool Save(QWidget* window, const QDir& directory, const char* file) {
   return true;
 }
 
+// A window of the program by its object name, or null.
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
 // The net of the file typed into the parameter window's edits and grids,
 // as a user would, and fixed with its buttons.
 bool TypeNet(Application& app, Desktop& desktop, const QString& file) {
@@ -113,6 +120,9 @@ bool TakeScreenshots(Application& application, Desktop& desktop, const QString& 
          Click(form4, "Button1") && Click(form4, "RadioButton2") && Save(form4, dir, "form4.png") &&  //
          Click(form4, "Button2") && Click(form8, "Button1") &&                                        // graph
          Save(form8, dir, "form8.png") &&
+         // The exact solution beside replications of the same net.
+         Click(form4, "ExactButton") && Click(TopLevel("Form9"), "Compare") &&
+         Save(TopLevel("Form9"), dir, "form9.png") &&
          // Last, with every button of the road revealed.
          Save(form1, dir, "form1.png") && SaveScreen(dir, "screen.png") &&
          // A net of the user's: its picture with one firing of the game,
