@@ -73,7 +73,13 @@ public:
     Estimate e;
     e.mean = mean_[i];
     e.sd = std::sqrt(m2_[i] / static_cast<double>(next_ - 1));
-    e.ci95 = StudentT975(next_ - 1) * e.sd / std::sqrt(static_cast<double>(next_));
+    // The quantile is the same for every value and costs a root search:
+    // worked out once per number of replications folded.
+    if (quantileFor_ != next_) {
+      quantile_ = StudentT975(next_ - 1);
+      quantileFor_ = next_;
+    }
+    e.ci95 = quantile_ * e.sd / std::sqrt(static_cast<double>(next_));
     return e;
   }
 
@@ -92,6 +98,8 @@ private:
   std::int64_t next_ = 0;
   std::vector<double> mean_, m2_;
   std::map<std::int64_t, std::vector<double>> waiting_;
+  mutable double quantile_ = 0;
+  mutable std::int64_t quantileFor_ = -1;
 };
 
 }  // namespace
