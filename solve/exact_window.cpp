@@ -26,6 +26,7 @@
 
 #include "platform/error.h"
 #include "platform/qt/grid_view.h"
+#include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
 namespace petrilab {
@@ -104,15 +105,11 @@ void ExactWindow::RefreshControls() {
     const QSignalBlocker block(generatorChoice_);
     generatorChoice_->setCurrentIndex(form_.GeneratorChoice.ItemIndex);
   }
-  const std::pair<QLineEdit*, const Edit*> edits[] = {
-      {replications_, &form_.ReplicationsEdit}, {time_, &form_.TimeEdit}, {seed_, &form_.SeedEdit}};
-  for (const auto& [widget, edit] : edits) {
-    if (widget->text().toStdString() == edit->Text) continue;
-    const QSignalBlocker block(widget);
-    widget->setText(Text(edit->Text));
-  }
-  compare_->setText(Text(form_.CompareButton.Caption));
-  note_->setText(Text(form_.Note.Caption));
+  qt::Apply(*replications_, form_.ReplicationsEdit);
+  qt::Apply(*time_, form_.TimeEdit);
+  qt::Apply(*seed_, form_.SeedEdit);
+  qt::Apply(*compare_, form_.CompareButton);
+  qt::Apply(*note_, form_.Note);
   table_->Refresh();
   DrawChart();
 }
