@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 
+#include "graph/painting.h"
 #include "platform/qt/window_binding.h"
 
 namespace petrilab {
@@ -19,30 +20,13 @@ namespace petrilab {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-QRectF Rect(const Box& b) { return {b.left, b.top, b.width, b.height}; }
-QPointF At(Point p) { return {p.x, p.y}; }
 
 const QColor Background{Qt::white};
 // Enabled transitions: a green halo round the bar.
 const QColor EnabledColour{0x1f, 0xa0, 0x3c};
-constexpr double HeadLength = 9;
-constexpr double HeadHalfWidth = 3.5;
 constexpr double FitMargin = 6;
 // A click this near a bar (in picture pixels, across) still hits it.
 constexpr double ClickReach = 16;
-
-QPainterPath PathOf(const BezierPath& path) {
-  QPainterPath out(At(path.front()));
-  for (std::size_t i = 1; i + 2 < path.size(); i += 3) out.cubicTo(At(path[i]), At(path[i + 1]), At(path[i + 2]));
-  return out;
-}
-
-void DrawHead(QPainter& painter, Point tip, Point dir) {
-  const QPointF base(tip.x - dir.x * HeadLength, tip.y - dir.y * HeadLength);
-  const QPointF side(-dir.y * HeadHalfWidth, dir.x * HeadHalfWidth);
-  const QPointF head[] = {At(tip), base + side, base - side};
-  painter.drawPolygon(head, 3);
-}
 
 // The tokens of a place of centre c and radius r: up to five dots, a number
 // above.
@@ -158,13 +142,7 @@ int NetCanvas::TransitionAtWidget(QPointF widgetPoint) const {
 void NetCanvas::PaintDrawing(QPainter& painter) const {
   const NetPicture& picture = form_.Drawing();
   painter.setPen(QPen(Qt::black, 1.2));
-  for (const ArcShape& a : picture.arcs) {
-    if (a.path.size() < 4) continue;
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(PathOf(a.path));
-    painter.setBrush(Qt::black);
-    DrawHead(painter, a.path.back(), TangentOnPath(a.path, 1));
-  }
+  for (const ArcShape& a : picture.arcs) DrawArrow(painter, a.path);
   painter.setBrush(Background);
   for (const PlaceShape& p : picture.places) painter.drawEllipse(QPointF(p.x, p.y), p.r, p.r);
   for (const TransitionShape& t : picture.transitions) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/painting.h"
 #include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
@@ -29,13 +30,9 @@ namespace petrilab {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-QRectF Rect(const Box& b) { return {b.left, b.top, b.width, b.height}; }
-QPointF At(Point p) { return {p.x, p.y}; }
 
 // The window's background: the classic caption-text colour, white.
 const QColor Background{Qt::white};
-constexpr double HeadLength = 9;
-constexpr double HeadHalfWidth = 3.5;
 // Fitting never enlarges a small graph beyond this, and zoom stays within
 // these bounds.
 constexpr double MaxFitScale = 2;
@@ -44,21 +41,6 @@ constexpr double FitMargin = 6;
 // How near (in pixels on screen) the pointer must come to a line for its
 // tooltip.
 constexpr double TooltipReach = 4;
-
-// A filled arrowhead with its tip at `tip`, pointing along `dir` (unit).
-void DrawHead(QPainter& painter, Point tip, Point dir) {
-  const QPointF t = At(tip);
-  const QPointF base(tip.x - dir.x * HeadLength, tip.y - dir.y * HeadLength);
-  const QPointF side(-dir.y * HeadHalfWidth, dir.x * HeadHalfWidth);
-  const QPointF head[] = {t, base + side, base - side};
-  painter.drawPolygon(head, 3);
-}
-
-QPainterPath PathOf(const BezierPath& path) {
-  QPainterPath out(At(path.front()));
-  for (std::size_t i = 1; i + 2 < path.size(); i += 3) out.cubicTo(At(path[i]), At(path[i + 1]), At(path[i + 2]));
-  return out;
-}
 
 TextMetrics MetricsOf(const QFont& font) {
   TextMetrics metrics;
@@ -73,13 +55,7 @@ TextMetrics MetricsOf(const QFont& font) {
 void PaintMarkovGraph(QPainter& painter, const MarkovGraph& graph) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(Qt::black, 1));
-  for (const Arrow& a : graph.arrows) {
-    if (a.path.size() < 4) continue;
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(PathOf(a.path));
-    painter.setBrush(Qt::black);
-    DrawHead(painter, a.path.back(), TangentOnPath(a.path, 1));
-  }
+  for (const Arrow& a : graph.arrows) DrawArrow(painter, a.path);
   // The circles, filled, over the inner ends of the lines.
   painter.setBrush(Background);
   for (const Circle& c : graph.circles) painter.drawEllipse(QPointF(c.x, c.y), c.r, c.r);
