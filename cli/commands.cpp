@@ -17,13 +17,6 @@ namespace petrilab::cli {
 namespace {
 
 using nlohmann::ordered_json;
-using Rows = std::vector<std::vector<std::string>>;
-
-Section TableSection(std::string title, Rows rows) { return Table{std::move(title), std::move(rows)}; }
-
-Section LineSection(std::string caption, std::string value, bool textOnly = false) {
-  return Line{std::move(caption), std::move(value), textOnly};
-}
 
 // Cells [0, cols) x [0, rows) of a grid, row by row.
 Rows GridRows(const StringGrid& grid, int firstRow, int rows, int cols) {
@@ -61,14 +54,14 @@ std::string StateText(double state) {
   return text;
 }
 
+}  // namespace
+
 CommandOutput Failure(const std::string& message) {
   CommandOutput out;
   out.error = message;
   out.json["error"] = message;
   return out;
 }
-
-}  // namespace
 
 NetSheet ReadNetSheet(const std::string& path) {
   if (path.empty()) return SampleNetSheet();

@@ -38,6 +38,10 @@ struct CommandOutput {
   std::optional<MarkovRun> graph;
 };
 
+// A study that failed with message: no tables, the message for stderr and
+// as the JSON document's "error".
+CommandOutput Failure(const std::string& message);
+
 // The tree table of the net: seven columns, the window's cell texts.
 CommandOutput TreeCommand(const NetSheet& sheet);
 

@@ -13,13 +13,6 @@ namespace petrilab::cli {
 namespace {
 
 using nlohmann::ordered_json;
-using Rows = std::vector<std::vector<std::string>>;
-
-Section TableSection(std::string title, Rows rows) { return Table{std::move(title), std::move(rows)}; }
-
-Section LineSection(std::string caption, std::string value, bool textOnly = false) {
-  return Line{std::move(caption), std::move(value), textOnly};
-}
 
 ordered_json Json(const Estimate& e) { return {{"mean", e.mean}, {"sd", e.sd}, {"ci95", e.ci95}}; }
 
@@ -129,10 +122,7 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
     SquareTables(out.report, "Вероятности", s.probabilities);
     return out;
   } catch (const UserError& e) {
-    CommandOutput out;
-    out.error = e.what();
-    out.json["error"] = e.what();
-    return out;
+    return Failure(e.what());
   }
 }
 

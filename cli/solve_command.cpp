@@ -16,7 +16,6 @@ namespace petrilab::cli {
 namespace {
 
 using nlohmann::ordered_json;
-using Rows = std::vector<std::vector<std::string>>;
 
 // The solve is as accurate as its linear systems, well short of the 17
 // digits of a double; every value is given to this many significant digits,
@@ -59,12 +58,6 @@ Rows SquareRows(const std::vector<std::vector<double>>& values) {
     rows.push_back(std::move(row));
   }
   return rows;
-}
-
-Section TableSection(std::string title, Rows rows) { return Table{std::move(title), std::move(rows)}; }
-
-Section LineSection(std::string caption, std::string value, bool textOnly = false) {
-  return Line{std::move(caption), std::move(value), textOnly};
 }
 
 }  // namespace
@@ -131,10 +124,7 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
     }
     return out;
   } catch (const UserError& e) {
-    CommandOutput out;
-    out.error = e.what();
-    out.json["error"] = e.what();
-    return out;
+    return Failure(e.what());
   }
 }
 

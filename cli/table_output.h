@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct Line {
 // What a command prints, in order.
 using Section = std::variant<Table, Line>;
 using Report = std::vector<Section>;
+using Rows = std::vector<std::vector<std::string>>;
+
+inline Section TableSection(std::string title, Rows rows) { return Table{std::move(title), std::move(rows)}; }
+inline Section LineSection(std::string caption, std::string value, bool textOnly = false) {
+  return Line{std::move(caption), std::move(value), textOnly};
+}
 
 // Columns as wide as they look on a terminal: UTF-8 code points, not bytes.
 std::size_t DisplayWidth(std::string_view text);
