@@ -21,6 +21,7 @@
 #include "app/picture_window.h"
 #include "graph/graph_window.h"
 #include "sim/simulation_window.h"
+#include "support/message_boxes.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
@@ -69,27 +70,8 @@ struct BoxSeen {
 // modal box blocks the click until it is closed). A box that never comes
 // leaves shown false.
 BoxSeen ClickExpectingBox(QAbstractButton* button) {
-  auto seen = std::make_shared<BoxSeen>();
-  auto clickDone = std::make_shared<bool>(false);
-  auto poll = std::make_shared<std::function<void()>>();
-  // The poll holds itself only through the timer's copy, so it ends once it
-  // stops rescheduling.
-  *poll = [seen, clickDone, weak = std::weak_ptr<std::function<void()>>(poll)] {
-    if (*clickDone) return;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box && box->isVisible()) {
-        *seen = {true, box->text(), box->icon()};
-        box->done(QMessageBox::Ok);
-        return;
-      }
-    }
-    if (auto self = weak.lock()) QTimer::singleShot(10, [self] { (*self)(); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(); });
-  button->click();
-  *clickDone = true;
-  return *seen;
+  const auto box = testing::FirstBoxOf([button] { button->click(); });
+  return box ? BoxSeen{true, box->text, box->icon} : BoxSeen{};
 }
 
 // A study with its windows, from the fixed generator state.

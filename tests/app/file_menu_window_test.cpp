@@ -27,6 +27,7 @@
 #include "app/parameter_window.h"
 #include "net/net_io.h"
 #include "platform/qt/grid_view.h"
+#include "support/message_boxes.h"
 #include "tree/tree_dot.h"
 #include "tree/tree_window.h"
 
@@ -80,25 +81,8 @@ QString CellShown(QWidget* window, const char* grid, int col, int row) {
 // Runs action and closes the message box it opens; the box's text, or a
 // null string when none came.
 QString TriggerExpectingBox(const std::function<void()>& action) {
-  auto text = std::make_shared<QString>();
-  auto done = std::make_shared<bool>(false);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [text, done, weak = std::weak_ptr<std::function<void()>>(poll)] {
-    if (*done) return;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box && box->isVisible()) {
-        *text = box->text();
-        box->done(QMessageBox::Ok);
-        return;
-      }
-    }
-    if (auto self = weak.lock()) QTimer::singleShot(10, [self] { (*self)(); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(); });
-  action();
-  *done = true;
-  return *text;
+  const auto box = testing::FirstBoxOf(action);
+  return box ? box->text : QString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "markov_fixture.h"
 #include "platform/convert.h"
+#include "support/message_boxes.h"
 
 namespace petrilab {
 namespace {
@@ -246,18 +247,9 @@ private slots:
     Graph g;
     g.handOver.Text = "x";
     GraphWindow window(g.form);
-    QStringList texts;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          texts << box->text();
-          box->done(QMessageBox::Ok);
-        }
-    });
-    watcher.start(20);
+    testing::MessageBoxWatcher boxes;
     Click(&window, "Button1");
-    QCOMPARE(texts, QStringList{QStringLiteral("'x' is not a valid integer value")});
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("'x' is not a valid integer value")});
     QCOMPARE(window.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("x"));
   }
 };

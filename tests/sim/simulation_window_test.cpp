@@ -21,6 +21,7 @@
 #include "net/load_net.h"
 #include "net/net_sheet.h"
 #include "sim/result_views.h"
+#include "support/message_boxes.h"
 
 namespace petrilab {
 namespace {
@@ -68,26 +69,7 @@ QString Shown(QWidget& window, const char* grid, int col, int row) {
   return view->model()->index(row, col).data().toString();
 }
 
-// Closes every message box that opens while it lives and keeps their texts.
-class MessageBoxWatcher {
-public:
-  MessageBoxWatcher() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          texts_ << box->text();
-          box->done(QMessageBox::Ok);
-        }
-      }
-    });
-    timer_.start(20);
-  }
-  const QStringList& Texts() const { return texts_; }
-
-private:
-  QTimer timer_;
-  QStringList texts_;
-};
+using testing::MessageBoxWatcher;
 
 // Every visible caption has the room its text needs.
 void ExpectNothingClipped(QWidget& window) {
