@@ -51,14 +51,6 @@ void DrawTokens(QPainter& painter, QPointF c, double r, std::int32_t tokens) {
   for (const QPointF& f : layouts[static_cast<std::size_t>(tokens)]) painter.drawEllipse(c + f * r, dot, dot);
 }
 
-TextMetrics MetricsOf(const QFont& font) {
-  TextMetrics metrics;
-  const QFontMetricsF fm(font);
-  metrics.width = [fm](const std::string& text) { return fm.horizontalAdvance(Text(text)) + 2; };
-  metrics.height = fm.height();
-  return metrics;
-}
-
 QRectF ElementRect(const QSvgRenderer& svg, const QString& id) {
   if (!svg.elementExists(id)) return {};
   return svg.transformForElement(id).mapRect(svg.boundsOnElement(id));

@@ -42,14 +42,6 @@ constexpr double FitMargin = 6;
 // tooltip.
 constexpr double TooltipReach = 4;
 
-TextMetrics MetricsOf(const QFont& font) {
-  TextMetrics metrics;
-  const QFontMetricsF fm(font);
-  metrics.width = [fm](const std::string& text) { return fm.horizontalAdvance(Text(text)) + 2; };
-  metrics.height = fm.height();
-  return metrics;
-}
-
 }  // namespace
 
 void PaintMarkovGraph(QPainter& painter, const MarkovGraph& graph) {

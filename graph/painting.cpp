@@ -1,5 +1,8 @@
 #include "graph/painting.h"
 
+#include <QFontMetricsF>
+#include <QString>
+
 namespace petrilab {
 
 namespace {
@@ -24,6 +27,14 @@ void DrawArrow(QPainter& painter, const BezierPath& path) {
   const QPointF head[] = {At(tip), base + side, base - side};
   painter.setBrush(Qt::black);
   painter.drawPolygon(head, 3);
+}
+
+TextMetrics MetricsOf(const QFont& font) {
+  TextMetrics metrics;
+  const QFontMetricsF fm(font);
+  metrics.width = [fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)) + 2; };
+  metrics.height = fm.height();
+  return metrics;
 }
 
 }  // namespace petrilab
