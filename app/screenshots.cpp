@@ -120,11 +120,12 @@ bool TakeScreenshots(Application& application, Desktop& desktop, const QString& 
          Click(form4, "Button1") && Click(form4, "RadioButton2") && Save(form4, dir, "form4.png") &&  //
          Click(form4, "Button2") && Click(form8, "Button1") &&                                        // graph
          Save(form8, dir, "form8.png") &&
-         // The exact solution beside replications of the same net.
-         Click(form4, "ExactButton") && Click(TopLevel("Form9"), "Compare") &&
-         Save(TopLevel("Form9"), dir, "form9.png") &&
          // Last, with every button of the road revealed.
          Save(form1, dir, "form1.png") && SaveScreen(dir, "screen.png") &&
+         // The exact solution beside replications of the same net, after
+         // the whole screen, which its large window would cover.
+         Click(form4, "ExactButton") && Click(TopLevel("Form9"), "Compare") &&
+         Save(TopLevel("Form9"), dir, "form9.png") &&
          // A net of the user's: its picture with one firing of the game,
          // then the graph of its run.
          TypeNet(application, desktop, userNetFile) && Click(form1, "Button1") &&
