@@ -256,9 +256,10 @@ QString GraphWindow::ExportTo(const QString& path) {
 
 void GraphWindow::Export() {
   QString filter = QStringLiteral("SVG (*.svg)");
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт графа"), QStringLiteral("markov.svg"),
-                                   QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)"), &filter);
+  const QString title = QStringLiteral("Экспорт графа"), suggestion = QStringLiteral("markov.svg"),
+                filters = QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)");
+  const QString path = chooseSaveFile_ ? chooseSaveFile_(title, suggestion, filters, &filter)
+                                       : QFileDialog::getSaveFileName(this, title, suggestion, filters, &filter);
   if (path.isEmpty()) return;
   QString file = path;
   if (QFileInfo(file).suffix().isEmpty())

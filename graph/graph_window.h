@@ -5,6 +5,8 @@
 // (wheel) or pans (drag); "По размеру окна" fits it again.
 
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "graph/graph_form.h"
 
@@ -78,6 +80,13 @@ public:
   // graph for Graphviz). Returns an error message, empty on success.
   QString ExportTo(const QString& path);
 
+  // Asks where "Экспорт…" writes, as QFileDialog::getSaveFileName does:
+  // the path, empty when cancelled, and the chosen filter in chosenFilter.
+  // The file dialog unless another chooser is set.
+  using SaveFileChooser = std::function<QString(const QString& title, const QString& suggestion, const QString& filters,
+                                                QString* chosenFilter)>;
+  void SetSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
+
 private:
   void Export();
 
@@ -91,6 +100,7 @@ private:
   GraphCanvas* canvas_;
   qt::WindowBinding* binding_;
   int shownLayouts_ = 0;
+  SaveFileChooser chooseSaveFile_;
 };
 
 }  // namespace petrilab

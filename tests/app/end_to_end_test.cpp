@@ -359,8 +359,12 @@ void EndToEndTest::closingAWindowHidesItAndShowingRaisesItAgain() {
   // Closing the parameter window ends the program's event loop.
   bool quit = false;
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&] { quit = true; });
-  QTimer::singleShot(0, s.form1, [&] { s.form1->close(); });
-  QTimer::singleShot(3000, [] { QCoreApplication::exit(1); });
+  // The loop's end is asked for within close(), before the guard against a
+  // close that never ends it is armed: the guard cannot win the race.
+  QTimer::singleShot(0, s.form1, [&] {
+    s.form1->close();
+    QTimer::singleShot(3000, [] { QCoreApplication::exit(1); });
+  });
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY(quit);
 }

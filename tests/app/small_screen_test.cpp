@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <vector>
 
 #include "app/application.h"
 #include "app/desktop.h"
@@ -38,8 +39,21 @@ void ShowEveryWindow(Desktop& desktop) {
   ButtonOf(simulation, "Button1")->click();
   ButtonOf(simulation, "Button2")->click();
   ButtonOf(simulation, "ExactButton")->click();
-  // The clamps queued for after the windows' first layout.
-  QTest::qWait(50);
+}
+
+bool Inside(const std::vector<QWidget*>& windows, const QRect& available) {
+  for (QWidget* window : windows)
+    if (!available.contains(window->frameGeometry())) return false;
+  return true;
+}
+
+// Each window shown, and the clamps that showing and growing queue for
+// after a window's layout run: until every window is inside (or QTest's
+// patience ends), then what is still queued.
+void Settled(const std::vector<QWidget*>& windows, const QRect& available) {
+  for (QWidget* window : windows) QVERIFY(QTest::qWaitForWindowExposed(window));
+  QVERIFY(QTest::qWaitFor([&] { return Inside(windows, available); }));
+  QCoreApplication::processEvents();
 }
 
 void ExpectInside(QWidget& window, const QRect& available) {
@@ -89,6 +103,7 @@ void SmallScreenTest::everyWindowFitsTheScreenAndScrollsToWhatItCuts() {
   Application app{0.5};
   Desktop desktop{app};
   ShowEveryWindow(desktop);
+  Settled(desktop.Windows(), available);
   for (QWidget* window : desktop.Windows()) {
     QVERIFY2(window->isVisible(), qPrintable(window->objectName()));
     ExpectInside(*window, available);
@@ -104,7 +119,7 @@ void SmallScreenTest::everyWindowFitsTheScreenAndScrollsToWhatItCuts() {
     edit->textEdited("20");
   }
   ButtonOf(&form1, "SpeedButton4")->click();
-  QTest::qWait(50);
+  Settled({&form1}, available);
   ExpectInside(form1, available);
   ExpectEveryButtonReachable(form1);
 }
@@ -120,6 +135,7 @@ void SmallScreenTest::placesKeptFromALargerScreenAreBroughtInside() {
   Desktop desktop{app};
   desktop.KeepPlacesIn(settings);
   ShowEveryWindow(desktop);
+  Settled(desktop.Windows(), available);
   for (QWidget* window : desktop.Windows()) ExpectInside(*window, available);
 }
 

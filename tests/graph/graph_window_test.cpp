@@ -1,14 +1,13 @@
 #include "graph/graph_window.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -226,21 +225,54 @@ private slots:
 
     QVERIFY(!window.ExportTo(dir.filePath("g.bmp")).isEmpty());
 
-    // Through the button and its dialog: a PNG at twice the drawing's size.
-    const QString png = dir.filePath("g.png");
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
-          dialog->selectFile(png);
-          QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-          answer.stop();
-        }
-    });
-    answer.start(20);
+    // Through the button: the dialog's question, then a PNG at twice the
+    // drawing's size, its suffix taken from the chosen filter.
+    struct Asked {
+      QString title, suggestion, filters, answer, filter;
+      int times = 0;
+    } asked;
+    window.SetSaveFileChooser(
+        [&](const QString& title, const QString& suggestion, const QString& filters, QString* chosenFilter) {
+          asked.title = title;
+          asked.suggestion = suggestion;
+          asked.filters = filters;
+          ++asked.times;
+          *chosenFilter = asked.filter;
+          return asked.answer;
+        });
+    asked.answer = dir.filePath("g");
+    asked.filter = QStringLiteral("PNG (*.png)");
     Click(&window, "ExportButton");
-    const QImage image(png);
+    QCOMPARE(asked.times, 1);
+    QCOMPARE(asked.title, QStringLiteral("Экспорт графа"));
+    QCOMPARE(asked.suggestion, QStringLiteral("markov.svg"));
+    QCOMPARE(asked.filters, QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)"));
+    const QImage image(dir.filePath("g.png"));
     QCOMPARE(image.size(), window.findChild<GraphCanvas*>("Graph")->size() * 2);
+
+    // The DOT filter adds ".dot"; a suffix of the file's own wins over the filter.
+    asked.answer = dir.filePath("h");
+    asked.filter = QStringLiteral("Graphviz DOT (*.dot)");
+    Click(&window, "ExportButton");
+    QVERIFY(QFile::exists(dir.filePath("h.dot")));
+    asked.answer = dir.filePath("k.svg");
+    asked.filter = QStringLiteral("PNG (*.png)");
+    Click(&window, "ExportButton");
+    QVERIFY(QFile::exists(dir.filePath("k.svg")));
+    QVERIFY(!QFile::exists(dir.filePath("k.svg.png")));
+
+    // Cancelled: nothing written, no message.
+    testing::MessageBoxWatcher boxes;
+    asked.answer.clear();
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    Click(&window, "ExportButton");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    // An unknown suffix: the message, nothing written.
+    asked.answer = dir.filePath("g.bmp");
+    Click(&window, "ExportButton");
+    QCOMPARE(boxes.Texts().size(), 1);
+    QVERIFY2(boxes.Texts()[0].startsWith(QStringLiteral("Неизвестный формат файла")), qPrintable(boxes.Texts()[0]));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
   }
 
   void ABadHandOverShowsTheConversionError() {

@@ -14,9 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QtTest>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "net/load_net.h"
 #include "net/net_sheet.h"
@@ -70,6 +71,33 @@ QString Shown(QWidget& window, const char* grid, int col, int row) {
 }
 
 using testing::MessageBoxWatcher;
+
+// While it lives, a widget named name that is shown gets act called on it
+// from the first event handled after the show.
+class OnShow : public QObject {
+public:
+  OnShow(const char* name, std::function<void(QWidget*)> act) : name_(name), act_(std::move(act)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~OnShow() override { QApplication::instance()->removeEventFilter(this); }
+  int Times() const { return times_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == name_) {
+      ++times_;
+      auto* widget = static_cast<QWidget*>(watched);
+      QMetaObject::invokeMethod(
+          widget, [this, widget] { act_(widget); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QString name_;
+  std::function<void(QWidget*)> act_;
+  int times_ = 0;
+};
 
 // Every visible caption has the room its text needs.
 void ExpectNothingClipped(QWidget& window) {
@@ -204,22 +232,22 @@ private slots:
 
     QString progressText, barText;
     int titleRoom = 0, dialogWidth = 0;
-    QTimer canceller;
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-      auto* dialog = window.findChild<QProgressDialog*>("RunProgress");
-      if (dialog == nullptr || !dialog->isVisible()) return;
+    // The run shows the dialog, then fills it and handles events: a call
+    // queued as it is shown reads what it shows first, and cancels.
+    OnShow cancelAtFirstSight("RunProgress", [&](QWidget* shown) {
+      auto* dialog = qobject_cast<QProgressDialog*>(shown);
+      QVERIFY(dialog);
       progressText = dialog->labelText();
       if (auto* bar = dialog->findChild<QProgressBar*>()) barText = bar->text();
       titleRoom = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
       dialogWidth = dialog->width();
       dialog->cancel();
     });
-    canceller.start(50);
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(Find<QPushButton>(window, "SpeedButton1"), Qt::LeftButton);
-    canceller.stop();
 
+    QCOMPARE(cancelAtFirstSight.Times(), 1);
     QCOMPARE(boxes.Texts(), QStringList{});
     QVERIFY2(clock.elapsed() >= SimulationWindow::ProgressDelayMs, "the dialog waits before it shows");
     QVERIFY2(progressText.startsWith(QStringLiteral("Время модели: ")), qPrintable(progressText));

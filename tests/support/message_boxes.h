@@ -2,37 +2,35 @@
 // For tests through real windows: every message box that opens while a
 // watcher lives is closed with "OK" (a modal box would block the click
 // that opened it), and its text and icon are kept.
+//
+// The box is seen as it is shown and closed by a call queued then: the
+// first event its own loop handles. No timer is involved, so a loaded
+// machine cannot make a box be missed or closed late.
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace petrilab::testing {
 
-class MessageBoxWatcher {
+class MessageBoxWatcher : public QObject {
 public:
   struct Box {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
   };
 
-  MessageBoxWatcher() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          boxes_.push_back({box->text(), box->icon()});
-          box->done(QMessageBox::Ok);
-        }
-      }
-    });
-    timer_.start(10);
-  }
+  MessageBoxWatcher() { QApplication::instance()->installEventFilter(this); }
+  ~MessageBoxWatcher() override { QApplication::instance()->removeEventFilter(this); }
+  MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+  MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
   const std::vector<Box>& Boxes() const { return boxes_; }
   QStringList Texts() const {
     QStringList texts;
@@ -40,8 +38,19 @@ public:
     return texts;
   }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        boxes_.push_back({box->text(), box->icon()});
+        // Dropped if the box is gone by then.
+        QMetaObject::invokeMethod(
+            box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+      }
+    return QObject::eventFilter(watched, event);
+  }
+
 private:
-  QTimer timer_;
   std::vector<Box> boxes_;
 };
 
