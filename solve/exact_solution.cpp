@@ -7,6 +7,8 @@
 #include <cassert>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <string>
 
 #include "platform/error.h"
 #include "solve/run_chain.h"
@@ -144,9 +146,18 @@ std::vector<double> Stationary(const RunChain& chain, const std::vector<std::uin
   pi[0] = 1;
   // A value the rounding of the solve pushed below 0 stands for a tiny one.
   for (std::size_t i = 1; i < m; ++i) pi[i] = std::max(0.0, x(static_cast<Eigen::Index>(i - 1)));
-  const double total = std::accumulate(pi.begin(), pi.end(), 0.0);
-  for (double& p : pi) p /= total;
+  const long double total = std::accumulate(pi.begin(), pi.end(), 0.0L);
+  for (double& p : pi) p = static_cast<double>(p / total);
   return pi;
+}
+
+// A mean time that exceeds the range of a double cannot be given.
+double Finite(double time, const char* what, std::optional<std::size_t> marking) {
+  if (!std::isfinite(time))
+    throw UserError(std::string("Точный анализ: среднее время ") + what +
+                    (marking ? " в M" + std::to_string(*marking) : std::string()) +
+                    " больше наибольшего числа с плавающей точкой");
+  return time;
 }
 
 }  // namespace
@@ -233,33 +244,48 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
   solution.LeaveRate.assign(markings, 0.0);
   solution.MoveRate.assign(markings, std::vector<double>(markings, 0.0));
   solution.EndProbability.assign(markings, 0.0);
+  // Time away from each marking, weighted like the probabilities: the sum of
+  // the other markings' shares rather than 1 minus its own, which would
+  // cancel for a marking that holds nearly all the time.
   std::vector<double> returnShare(markings, 0.0);
   bool live = false;
   for (std::size_t c = 0; c < sets.size(); ++c) {
     const auto& members = sets[c];
     if (setEnds[c]) {
       solution.Ends = true;
-      solution.EndProbability[chain.Marking[members.front()]] += weight[c];
+      double& end = solution.EndProbability[chain.Marking[members.front()]];
+      end = std::min(1.0, end + weight[c]);
       continue;
     }
     live = true;
     const std::vector<double> pi = Stationary(chain, members);
-    std::vector<double> probability(markings, 0.0), leave(markings, 0.0);
+    std::vector<long double> mass(markings, 0.0L);
+    std::vector<double> leave(markings, 0.0);
     for (std::size_t i = 0; i < members.size(); ++i) {
       const std::uint32_t s = members[i];
       const std::size_t a = chain.Marking[s];
-      probability[a] += pi[i];
+      mass[a] += pi[i];
       for (std::size_t f = chain.FiringOffsets[s]; f < chain.FiringOffsets[s + 1]; ++f) {
         const double flow = pi[i] * chain.FiringRates[f];
         leave[a] += flow;
         solution.MoveRate[a][chain.FiringMarking[f]] += weight[c] * flow;
       }
     }
+    // Each share is its marking's mass over the set's total, so none
+    // exceeds 1 whatever the rounding.
+    const long double total = std::accumulate(mass.begin(), mass.end(), 0.0L);
+    std::vector<double> probability(markings, 0.0);
+    for (std::size_t a = 0; a < markings; ++a) probability[a] = static_cast<double>(mass[a] / total);
     for (std::size_t a = 0; a < markings; ++a) {
-      solution.Probability[a] += weight[c] * probability[a];
+      solution.Probability[a] = std::min(1.0, solution.Probability[a] + weight[c] * probability[a]);
       solution.LeaveRate[a] += weight[c] * leave[a];
       // The time away from the marking, spent only in the runs that leave it.
-      if (leave[a] > 0) returnShare[a] += weight[c] * (1 - probability[a]);
+      if (leave[a] > 0) {
+        long double away = 0;
+        for (std::size_t b = 0; b < markings; ++b)
+          if (b != a) away += mass[b];
+        returnShare[a] += weight[c] * static_cast<double>(away / total);
+      }
     }
   }
 
@@ -269,14 +295,14 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
     solution.MeanReturn.resize(markings);
     for (std::size_t a = 0; a < markings; ++a)
       if (solution.LeaveRate[a] > 0) {
-        solution.MeanStay[a] = solution.Probability[a] / solution.LeaveRate[a];
-        solution.MeanReturn[a] = returnShare[a] / solution.LeaveRate[a];
+        solution.MeanStay[a] = Finite(solution.Probability[a] / solution.LeaveRate[a], "пребывания", a);
+        solution.MeanReturn[a] = Finite(returnShare[a] / solution.LeaveRate[a], "возвращения", a);
       }
   } else {
     solution.Probability.clear();
     solution.LeaveRate.clear();
     solution.MoveRate.clear();
-    solution.MeanTimeToEnd = timeToSettle;
+    solution.MeanTimeToEnd = Finite(timeToSettle, "до окончания", std::nullopt);
   }
   if (!solution.Ends) solution.EndProbability.clear();
   return solution;

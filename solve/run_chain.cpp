@@ -9,6 +9,8 @@
 #include <utility>
 #include <variant>
 
+#include "net/load_net.h"
+#include "net/net_sheet.h"
 #include "platform/error.h"
 #include "sim/generators.h"
 
@@ -34,8 +36,11 @@ struct Clock {
   int phases = 1;
   double phaseRate = 0;
   double slowProbability = 0, slowRate = 0, fastRate = 0;
-  // Why scheduling the transition fails, checked when the run would draw.
+  // Why scheduling the transition fails, checked when the run would draw:
+  // the problem, in the cell of refusalRow of the table of additional
+  // values when that is not 0.
   std::string refusal;
+  int refusalRow = 0;
   bool zeroDivide = false;
   int shift = 0, bits = 0;
 
@@ -49,14 +54,27 @@ struct Clock {
 Clock ClockOf(const DelayLaw& law, int transition) {
   Clock c;
   if (const auto* fault = std::get_if<DelayFault>(&law)) {
-    c.refusal = FaultMessage(*fault);
+    c.refusal = fault->message;
+    if (fault->cause != DelayFault::Cause::None)
+      c.refusalRow = fault->cause == DelayFault::Cause::Lambda ? LambdaRow : GRow;
     return c;
   }
-  // A scale is -(mean of one phase).
-  const auto rate = [](const DelayScale& scale) { return static_cast<double>(-1.0L / scale.value); };
+  // A scale is -(mean of one phase). A mean beyond the double range is the
+  // run's overflow when it draws; here it is refused in lambda's cell.
+  bool overflow = false;
+  const auto rate = [&overflow](const DelayScale& scale) {
+    if (!std::isfinite(scale.high)) overflow = true;
+    return static_cast<double>(-1.0L / scale.value);
+  };
+  const auto refuseOverflow = [&c] {
+    c = Clock{};
+    c.refusal = OverflowMessage;
+    c.refusalRow = LambdaRow;
+  };
   if (const auto* e = std::get_if<ExponentialLaw>(&law)) {
     c.phaseRate = rate(e->scale);
     c.bits = 1;
+    if (overflow) refuseOverflow();
     return c;
   }
   if (const auto* e = std::get_if<ErlangLaw>(&law)) {
@@ -64,17 +82,19 @@ Clock ClockOf(const DelayLaw& law, int transition) {
     assert(c.phases >= 1);
     c.phaseRate = rate(e->scale);
     c.bits = std::bit_width(static_cast<unsigned>(c.phases));
+    if (overflow) refuseOverflow();
     return c;
   }
   if (const auto* h = std::get_if<HyperExponentialLaw>(&law)) {
     c.kind = Clock::Kind::Hyper;
-    // A branch without a scale fails when it is drawn.
-    c.zeroDivide = !h->slow || !h->fast;
-    if (c.zeroDivide) return c;
-    c.slowProbability = h->p;
-    c.slowRate = rate(*h->slow);
-    c.fastRate = rate(*h->fast);
     c.bits = 2;
+    c.slowProbability = h->p;
+    if (h->slow) c.slowRate = rate(*h->slow);
+    if (h->fast) c.fastRate = rate(*h->fast);
+    if (overflow) refuseOverflow();
+    // A branch without a scale fails when it is drawn; one of probability
+    // 0 never is.
+    c.zeroDivide = (!h->slow && h->p > 0) || (!h->fast && h->p < 1);
     return c;
   }
   assert(std::holds_alternative<UniformAfterErlangLaw>(law));
@@ -284,8 +304,10 @@ const std::vector<std::pair<TransitionMask, double>>& ChainBuilder::ConflictOutc
 
 void ChainBuilder::CheckSchedulable(int t) const {
   const Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
+  if (c.refusalRow != 0) throw CellError(NetGridId::Table, t, c.refusalRow, c.refusal);
   if (!c.refusal.empty()) throw UserError(c.refusal);
-  if (c.zeroDivide) ThrowDivisionByZero();
+  // A branch rate that rounds to 0 comes from a lambda too small for it.
+  if (c.zeroDivide) throw CellError(NetGridId::Table, t, LambdaRow, DivisionByZeroMessage);
 }
 
 void ChainBuilder::Schedule(int marking, const Slots& slots, TransitionMask pending, double rate,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/load_net.h"
 #include "platform/error.h"
 #include "sim/generators.h"
 #include "sim/simulation.h"
@@ -304,6 +305,63 @@ TEST(ExactSolution, DeadMarkingsEndTheRun) {
     EXPECT_NEAR(*s.MeanStay[study.Index("0,0,1,0")], 1.0, Tight);
     EXPECT_NEAR(*s.MeanReturn[study.Index("0,0,1,0")], 1.0 / 3, Tight);
   }
+}
+
+TEST(ExactSolution, ExtremeRatesKeepSmallValuesWithoutCancellation) {
+  // A token between two markings: each probability is its mean stay over
+  // the cycle, and the mean return of one is the mean stay in the other,
+  // however far apart the two are.
+  struct Case {
+    const char* name;
+    Timing there, back;
+    double stay0, stay1;
+  };
+  const std::vector<Case> cases = {
+      {"Erlang-50, lambda 1e-300 against 20000", {1, 0, 1e-300, 0.02}, {2, 0, 20000, 0.02}, 1e300, 5e-5},
+      {"Erlang-50, lambda 1e-300 against 1", {1, 0, 1e-300, 0.02}, {2, 0, 1, 0.02}, 1e300, 1},
+      {"lambda 1 against 1e16", {1, 0, 1, 1}, {2, 0, 1e16, 1}, 1, 1e-16},
+      {"lambda 1e16 against 1", {1, 0, 1e16, 1}, {2, 0, 1, 1}, 1e-16, 1},
+      {"Erlang-1000 against a hyperexponential", {1, 0, 1e-12, 0.001}, {2, 0, 1, 5}, 1e12, 1},
+  };
+  const auto near = [](double actual, double expected) {
+    EXPECT_NEAR(actual, expected, 1e-9 * expected) << "expected " << expected;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NetCase study = PingPong(c.there, c.back);
+    const ExactSolution s = study.Solve();
+    ASSERT_TRUE(s.LongRun);
+    const double cycle = c.stay0 + c.stay1;
+    near(s.Probability[0], c.stay0 / cycle);
+    near(s.Probability[1], c.stay1 / cycle);
+    near(*s.MeanStay[0], c.stay0);
+    near(*s.MeanStay[1], c.stay1);
+    near(*s.MeanReturn[0], c.stay1);
+    near(*s.MeanReturn[1], c.stay0);
+    for (std::size_t k = 0; k < 2; ++k) {
+      EXPECT_LE(s.Probability[k], 1.0);
+      EXPECT_GE(*s.MeanReturn[k], 0.0);
+    }
+  }
+}
+
+TEST(ExactSolution, LawsAtTheEdgeOfTheDoubleRange) {
+  // A mean delay beyond the double range overflows the run's draw; the
+  // chain refuses it in lambda's cell.
+  const NetCase huge = PingPong({1, 0, 4.9e-324, 1}, {2, 0, 1, 1});
+  EXPECT_NE(huge.RunFailure(), "");
+  try {
+    huge.Solve();
+    ADD_FAILURE() << "solved";
+  } catch (const CellError& e) {
+    EXPECT_STREQ(e.what(), "Таблица дополнительных значений, T1, «Лямда»: Floating point overflow");
+    EXPECT_EQ(e.col, 1);
+  }
+  // g = 1e20 leaves the slow branch a probability of 0 and no rate: the run
+  // only ever draws the fast one, of rate 2 lambda.
+  const NetCase fastOnly = PingPong({1, 0, 1, 1e20}, {2, 0, 1, 1});
+  EXPECT_EQ(fastOnly.RunFailure(), "");
+  ExpectMarkings(fastOnly, fastOnly.Solve(), {{"1,0", 1.0 / 3, 0.5}, {"0,1", 2.0 / 3, 1.0}});
 }
 
 TEST(ExactSolution, FailsWhereTheRunFails) {
