@@ -3,6 +3,7 @@ add_executable(petrilab-cli
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replicate_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/solve_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_output.cpp)

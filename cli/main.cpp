@@ -42,6 +42,7 @@
 
 #include "cli/commands.h"
 #include "cli/file_commands.h"
+#include "cli/options.h"
 #include "cli/replicate_command.h"
 #include "cli/solve_command.h"
 #include "graph/markov_graph.h"
@@ -138,19 +139,8 @@ double ParseState(const std::string& text) {
   return u;
 }
 
-// --seed as the full range of the start-up generator's seed, no sign, no
-// wrap-around: "-1" or 2^64 would silently give some other seed.
-std::uint64_t ParseSeed(const std::string& text) {
-  std::uint64_t seed = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-  if (text.empty() || ec != std::errc{} || ptr != end)
-    throw CLI::ValidationError("--seed", "'" + text + "' is not an integer from 0 to 18446744073709551615");
-  return seed;
-}
-
 // A run of no length, or a negative one, gives only zeros: bad usage. A text
-// that is not a number is left to the run, which fails as the window does.
+// that is not a number is left to UnreadableReal.
 void CheckTime(const std::string& text) {
   double time = 0;
   try {
@@ -159,6 +149,18 @@ void CheckTime(const std::string& text) {
     return;
   }
   if (!(time > 0)) throw CLI::ValidationError("--time", "'" + text + "' is not greater than 0");
+}
+
+// The study reads --time and --step as the window reads its fields; a text
+// that is not a number fails as there (exit 1), but under the option's name
+// and before anything runs.
+std::optional<CommandOutput> UnreadableReal(const char* option, const std::string& text) {
+  try {
+    StrToFloat(text);
+  } catch (const UserError& e) {
+    return Failure(std::string(option) + ": " + e.what());
+  }
+  return std::nullopt;
 }
 
 // SIGINT and SIGTERM while a run goes on: a thread waits for them, so the
@@ -251,9 +253,7 @@ void AddNetAndFormat(CLI::App* command, std::string& net, Format& format,
       ->default_str("text");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"petrilab-cli: coverability tree and stochastic simulation of a Petri net"};
   app.require_subcommand(1);
 
@@ -264,7 +264,6 @@ int main(int argc, char** argv) {
   AddNetAndFormat(tree, net, format, TreeFormats);
 
   SimulateSettings settings;
-  std::string seed;
   std::uint64_t seedValue = 0;
   std::string state;
   bool quiet = false;
@@ -273,15 +272,19 @@ int main(int argc, char** argv) {
   AddNetAndFormat(simulate, net, format);
   simulate->add_option("--time", settings.time, "model time of the run (\"Задаваемое время\")")->capture_default_str();
   simulate->add_option("--step", settings.step, "modelling step (\"Шаг моделирования\")")->capture_default_str();
-  CLI::Option* seedOption = simulate->add_option(
-      "--seed", seed, "0 .. 2^64 - 1: classic, the seed of its start-up generator (mt19937_64); pcg64, its seed");
+  CLI::Option* seedOption =
+      AddDecimalOption(simulate, "--seed", seedValue, std::uint64_t{0}, UINT64_MAX,
+                       "0 .. 2^64 - 1: classic, the seed of its start-up generator (mt19937_64); pcg64, its seed");
   CLI::Option* stateOption = simulate->add_option(
       "--state", state, "the classic generator's starting value U, 0 <= U < 1 (\"0.5\" or \"0,5\")");
   seedOption->excludes(stateOption);
   simulate
       ->add_option_function<std::string>(
           "--generator",
-          [&settings](const std::string& name) {
+          [&settings](std::string name) {
+            // In any case: the output names it "PCG64".
+            for (char& c : name)
+              if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             if (name == "classic")
               settings.generator = GeneratorKind::Classic;
             else if (name == "pcg64")
@@ -291,8 +294,8 @@ int main(int argc, char** argv) {
           },
           "random stream: classic (the default) or pcg64 (recommended for studies)")
       ->default_str("classic");
-  simulate->add_option("--max-firings", settings.maxFirings, "stop the run with a message after N accepted firings")
-      ->check(CLI::Range(std::int64_t{1}, INT64_MAX));
+  AddDecimalOption(simulate, "--max-firings", settings.maxFirings, std::int64_t{1}, INT64_MAX,
+                   "stop the run with a message after N accepted firings");
   simulate->add_flag("--quiet", quiet, "no progress line on the terminal");
   std::string graph;
   simulate->add_option("--graph", graph, "also write the Markov graph of the run (FILE.dot or FILE.svg)")
@@ -300,10 +303,9 @@ int main(int argc, char** argv) {
   std::int64_t replications = 0;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   CLI::Option* replicationsOption =
-      simulate->add_option("--replications", replications, "N independent runs: mean, sd and 95 % half-width")
-          ->check(CLI::Range(std::int64_t{2}, std::int64_t{1'000'000}));
-  simulate->add_option("--jobs", jobs, "threads of the replications (default: all cores)")
-      ->check(CLI::Range(1, 1024))
+      AddDecimalOption(simulate, "--replications", replications, std::int64_t{2}, std::int64_t{1'000'000},
+                       "N independent runs: mean, sd and 95 % half-width");
+  AddDecimalOption(simulate, "--jobs", jobs, 1, 1024, "threads of the replications (default: all cores)")
       ->needs(replicationsOption);
   replicationsOption->excludes(stateOption);
 
@@ -325,7 +327,6 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
     if (stateOption->count() != 0) settings.uniformState = ParseState(state);
     if (app.got_subcommand("simulate")) CheckTime(settings.time);
-    if (seedOption->count() != 0) seedValue = ParseSeed(seed);
     if (stateOption->count() != 0 && settings.generator != GeneratorKind::Classic)
       throw CLI::ValidationError("--state", "only the classic generator starts from a value; pcg64 from --seed");
   } catch (const CLI::ParseError& e) {
@@ -339,6 +340,11 @@ int main(int argc, char** argv) {
       return Flushed() ? 0 : ExitStudyFailed;
     }
     if (app.got_subcommand("convert")) return ConvertCommand(convertIn, convertOut, std::cerr);
+    if (app.got_subcommand("simulate"))
+      for (const auto& [option, text] : {std::pair{"--time", &settings.time}, std::pair{"--step", &settings.step}})
+        if (auto failed = UnreadableReal(option, *text)) return Print(*failed, format);
+    if (app.got_subcommand("solve"))
+      if (auto failed = UnreadableReal("--step", solveSettings.step)) return Print(*failed, format);
     const NetSheet sheet = ReadNetSheet(net);
     if (format == Format::Dot) return TreeDotCommand(sheet, std::cout, std::cerr);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
@@ -391,5 +397,21 @@ int main(int argc, char** argv) {
   } catch (const NetFileError& e) {
     std::cerr << e.what() << '\n';
     return ExitBadUsage;
+  } catch (const UserError& e) {
+    std::cerr << e.what() << '\n';
+    return ExitStudyFailed;
+  }
+}
+
+}  // namespace
+
+// Nothing a user does may end the program by an uncaught exception: what
+// Run does not answer itself (out of memory, say) still ends with a message.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "petrilab-cli: " << e.what() << '\n';
+    return ExitStudyFailed;
   }
 }

@@ -107,7 +107,20 @@ petrilab_cli_golden(simulate_conflict_draws_miss 1 ARGS simulate --net ${errors}
 petrilab_cli_golden(simulate_collision_draws_miss 1 ARGS simulate --net ${errors}/collision_draws_miss.json --state 0.5)
 petrilab_cli_golden(simulate_time_not_a_number 1 ARGS simulate --time 1000.0.0 --state 0.5)
 petrilab_cli_golden(simulate_step_not_a_number_json 1 ARGS simulate --step abc --state 0.5 --format json)
+petrilab_cli_golden(solve_step_not_a_number 1 ARGS solve --step 1e)
 petrilab_cli_golden(simulate_step_negative 1 ARGS simulate --step -1 --state 0.5)
+# A text that is not a number fails under the option's name, also with
+# stderr a terminal, where the progress line reads --time.
+find_program(PETRILAB_SCRIPT script)
+if(PETRILAB_SCRIPT)
+  add_test(NAME cli.bad_time_on_a_terminal
+    COMMAND sh -c [[
+      out=$("$2" -qec "'$1' simulate --time abc --state 0.5" /dev/null)
+      status=$?
+      [ $status -eq 1 ] && printf '%s\n' "$out" | grep -q "^--time: 'abc' is not a valid floating point value" ||
+        { echo "exit status $status: $out"; exit 1; }
+    ]] sh $<TARGET_FILE:petrilab-cli> ${PETRILAB_SCRIPT})
+endif()
 # A step so small that the step counts pass the double range.
 petrilab_cli_golden(simulate_step_subnormal 1 ARGS simulate --net ${exponential} --time 1 --step 1e-320 --state 0.5)
 petrilab_cli_golden(simulate_max_firings 1 ARGS simulate --max-firings 100 --state 0.5)
@@ -138,6 +151,50 @@ petrilab_cli_golden(usage_replications_and_state 2 ARGS simulate --replications 
 foreach(seed -1 18446744073709551616 99999999999999999999999)
   petrilab_cli_golden(usage_seed_${seed} 2 ARGS simulate --seed ${seed})
 endforeach()
+# Whole-number options read decimal digits only, within their range: no
+# octal or hexadecimal, no sign, no number past the type that would wrap.
+add_test(NAME cli.integer_options_decimal_only
+  COMMAND sh -c [[
+    cli=$1
+    while read -r option value more; do
+      err=$("$cli" simulate --time 1 $more "$option" "$value" 2>&1 > /dev/null)
+      status=$?
+      case "$err" in
+        "$option: '$value' is not a decimal integer from "*) [ $status -eq 2 ] && continue ;;
+      esac
+      echo "$option $value $more: exit status $status, stderr: $err"
+      exit 1
+    done <<EOF
+--max-firings 0x10
+--max-firings 010x
+--max-firings +5
+--max-firings -5
+--max-firings 0
+--max-firings 99999999999999999999
+--max-firings 9223372036854775808
+--replications 0x10
+--replications 1
+--replications 1000001
+--jobs 0x2 --replications 2
+--jobs 0 --replications 2
+--jobs 1025 --replications 2
+--jobs 4294967297 --replications 2
+--seed 0x10
+--seed 1e3
+EOF
+    # Leading zeros are decimal: 010 is ten.
+    err=$("$cli" simulate --state 0.5 --max-firings 010 2>&1 > /dev/null)
+    [ "$err" = "Моделирование остановлено: достигнут предел числа срабатываний (10)" ] ||
+      { echo "--max-firings 010: $err"; exit 1; }
+    "$cli" simulate --time 1 --seed 1 --replications 010 --jobs 03 | grep -qx "Прогонов: 10" ||
+      { echo "--replications 010"; exit 1; }
+    [ "$("$cli" simulate --time 1 --seed 010)" = "$("$cli" simulate --time 1 --seed 10)" ] || { echo "--seed 010"; exit 1; }
+    # The generator's name in any case, as the output prints it.
+    for name in PCG64 Pcg64; do
+      [ "$("$cli" simulate --time 1 --seed 7 --generator $name)" = "$("$cli" simulate --time 1 --seed 7 --generator pcg64)" ] ||
+        { echo "--generator $name"; exit 1; }
+    done
+  ]] sh $<TARGET_FILE:petrilab-cli>)
 petrilab_cli_golden(file_missing 2 ARGS tree --net examples/no_such_net.json)
 petrilab_cli_golden(file_is_directory 2 ARGS simulate --net examples --format json)
 petrilab_cli_golden(file_syntax_error 2 ARGS tree --net ${errors}/syntax_error.json)
