@@ -257,6 +257,21 @@ void SimulationWindow::RefreshControls() {
   int stepHeight = 2 * stringGrid4_->frameWidth() + stringGrid4_->horizontalScrollBar()->sizeHint().height();
   for (int r = 0; r < form_.StringGrid4.RowCount(); ++r) stepHeight += stringGrid4_->rowHeight(r);
   stringGrid4_->setFixedHeight(stepHeight);
+  FitWidthToStatistics();
+}
+
+void SimulationWindow::FitWidthToStatistics() {
+  // Wide enough for every column of the statistics table beside the
+  // controls whenever its columns change; the placement keeps the frame on
+  // the screen, and the user may resize freely in between.
+  const int tableWidth = stringGrid2_->FullSize().width() + stringGrid2_->verticalScrollBar()->sizeHint().width();
+  if (!form_.Form.Visible || tableWidth == fittedStatisticsWidth_) return;
+  fittedStatisticsWidth_ = tableWidth;
+  const QLayout* layout = findChild<QScrollArea*>("ContentArea")->widget()->layout();
+  const QMargins margins = layout->contentsMargins();
+  const int needed =
+      margins.left() + tableWidth + layout->spacing() + layout->itemAt(1)->sizeHint().width() + margins.right();
+  if (needed > width()) resize(needed, height());
 }
 
 void SimulationWindow::RunSimulation() {

@@ -42,6 +42,7 @@ private:
   void ConnectControls();
   // The right column as wide as its longest caption at the font in use.
   void FitControlsToCaptions();
+  void FitWidthToStatistics();
   void RunSimulation();
 
   SimulationForm& form_;
@@ -67,6 +68,7 @@ private:
   QLabel* generatorLabel_;      // "Генератор:"
   QComboBox* generatorChoice_;  // "классический" / "PCG64"
   qt::WindowBinding* binding_;
+  int fittedStatisticsWidth_ = 0;
 };
 
 }  // namespace petrilab
