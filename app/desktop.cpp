@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <cassert>
 
 #include "app/parameter_window.h"
 #include "app/picture_window.h"
@@ -15,6 +16,16 @@
 
 namespace petrilab {
 
+namespace {
+
+qt::WindowPlacement& PlacementOf(QWidget& window) {
+  auto* placement = window.findChild<qt::WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly);
+  assert(placement);
+  return *placement;
+}
+
+}  // namespace
+
 Desktop::Desktop(Application& application) : windowSet_(std::make_unique<qt::WindowSet>()) {
   form1_ = std::make_unique<ParameterWindow>(application.Form1);
   form2_ = std::make_unique<TreeWindow>(application.Form2);
@@ -23,6 +34,14 @@ Desktop::Desktop(Application& application) : windowSet_(std::make_unique<qt::Win
   form8_ = std::make_unique<GraphWindow>(application.Form8);
   form9_ = std::make_unique<ExactWindow>(application.Form9);
   for (QWidget* window : Windows()) windowSet_->Add(*window);
+  // Each window opens beside the one whose button opens it, so that the
+  // buttons for what comes next stay in view where the screen has room.
+  int cascade = 1;
+  for (QWidget* window :
+       {static_cast<QWidget*>(form2_.get()), static_cast<QWidget*>(form4_.get()), static_cast<QWidget*>(form5_.get())})
+    PlacementOf(*window).OpenBeside(*form1_, cascade++);
+  for (QWidget* window : {static_cast<QWidget*>(form8_.get()), static_cast<QWidget*>(form9_.get())})
+    PlacementOf(*window).OpenBeside(*form4_, cascade++);
   AddWindowMenus(form1_->MenuBar(), application, *this);
   // Closing the parameter window ends the program.
   form1_->Binding().SetOnClosed([] { QCoreApplication::quit(); });
@@ -46,16 +65,12 @@ std::vector<QWidget*> Desktop::Windows() const {
 void Desktop::KeepPlacesIn(QSettings& settings) {
   settings_ = &settings;
   form1_->KeepRecentFilesIn(settings);
-  for (QWidget* window : Windows())
-    if (auto* placement = window->findChild<qt::WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly))
-      placement->Restore(settings);
+  for (QWidget* window : Windows()) PlacementOf(*window).Restore(settings);
 }
 
 void Desktop::SavePlaces() {
   if (!settings_) return;
-  for (QWidget* window : Windows())
-    if (auto* placement = window->findChild<qt::WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly))
-      placement->Save(*settings_);
+  for (QWidget* window : Windows()) PlacementOf(*window).Save(*settings_);
   settings_->sync();
 }
 

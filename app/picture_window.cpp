@@ -221,7 +221,6 @@ PictureWindow::PictureWindow(PictureForm& form, QWidget* parent) : QWidget(paren
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   binding_->Refresh();
   resize(canvas_->sizeHint() + QSize(0, top->sizeHint().height()));
-  move(237, 291);
 }
 
 void PictureWindow::RefreshControls() {

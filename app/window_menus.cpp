@@ -24,7 +24,7 @@ const char* const ShortcutsText =
     "<tr><td><b>Ctrl+Shift+Z, Ctrl+Y</b></td><td>повторить отменённую правку</td></tr>"
     "<tr><td><b>Ctrl+A</b></td><td>выделить всю таблицу</td></tr>"
     "<tr><td><b>F2, двойной щелчок</b></td><td>править ячейку; Enter — принять, Esc — отказаться</td></tr>"
-    "<tr><td><b>Ctrl+1 … Ctrl+5</b></td><td>окна по порядку меню «Окна», из любого окна</td></tr>"
+    "<tr><td><b>Ctrl+1 … Ctrl+6</b></td><td>окна по порядку меню «Окна», из любого окна</td></tr>"
     "</table>"
     "<p>Правка ячеек доходит до сети только по кнопке «Закрепить Параметры».</p>"
     "<p>Контекстное меню таблицы результатов: «Копировать» и «Экспорт CSV…».</p>";
@@ -35,7 +35,7 @@ void AddWindowMenus(QMenuBar& bar, Application& application, Desktop& desktop) {
   QMenu* windows = bar.addMenu(QStringLiteral("Окна"));
   windows->setObjectName("WindowsMenu");
   Window* const forms[] = {&application.Form1.Form, &application.Form2.Form, &application.Form4.Form,
-                           &application.Form5.Form, &application.Form8.Form};
+                           &application.Form5.Form, &application.Form8.Form, &application.Form9.Form};
   int number = 1;
   for (Window* form : forms) {
     QAction* action = windows->addAction(QString::fromStdString(form->Caption));

@@ -3,9 +3,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -62,12 +60,6 @@ void TreeWindow::RefreshControls() {
   if (width != fittedWidth_) {
     fittedWidth_ = width;
     resize(width, height());
-  }
-  // Centred on the screen when it first opens, at the width it opens with.
-  if (!placed_ && form_.Form.Visible) {
-    placed_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
   }
 }
 

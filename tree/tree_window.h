@@ -28,7 +28,6 @@ private:
   qt::GridTable* stringGrid1_;
   qt::WindowBinding* binding_;
   int fittedWidth_ = 0;
-  bool placed_ = false;
 };
 
 }  // namespace petrilab

@@ -222,6 +222,7 @@ void WindowHabitsTest::theWindowsMenuRaisesAWindowAsItStands() {
   QVERIFY(s.desktop.Form2().isVisible());
   QCOMPARE(s.app.Form2.StringGrid1.RowCount(), 56);
   QVERIFY(MenuAction(s.form1, "WindowsMenu", "Марковский Граф Переходов"));
+  QVERIFY(MenuAction(s.form1, "WindowsMenu", "Точный анализ"));
   QVERIFY(MenuAction(s.form1, "HelpMenu", "О программе"));
   QVERIFY(MenuAction(s.form1, "HelpMenu", "Сочетания клавиш"));
 }
