@@ -77,6 +77,83 @@ bool XmlCanCarry(std::string_view text) {
   return IsValidUtf8(text);
 }
 
+// "line 3, column 15" of the byte at offset in UTF-8 text, the column
+// counted in characters as an editor shows it (a byte-order mark is none).
+std::string Position(std::string_view text, std::size_t offset) {
+  const auto end = std::min(offset, text.size());
+  int line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0u) != 0x80u) {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The text of a file that pugixml found in UTF-16, UTF-32 or Latin-1 as
+// UTF-8, so that every position is counted in the file's own lines and
+// characters. A code unit that is no character fails with its place.
+std::string ToUtf8(std::string_view text, pugi::xml_encoding encoding) {
+  if (encoding == pugi::encoding_utf16 || encoding == pugi::encoding_wchar) encoding = pugi::encoding_utf16_le;
+  if (encoding == pugi::encoding_utf32) encoding = pugi::encoding_utf32_le;
+  const bool latin1 = encoding == pugi::encoding_latin1;
+  const bool utf16 = encoding == pugi::encoding_utf16_le || encoding == pugi::encoding_utf16_be;
+  const bool bigEndian = encoding == pugi::encoding_utf16_be || encoding == pugi::encoding_utf32_be;
+  const std::size_t unit = latin1 ? 1 : utf16 ? 2 : 4;
+  const char* name = latin1 ? "ISO-8859-1" : utf16 ? "UTF-16" : "UTF-32";
+  std::string out;
+  out.reserve(text.size());
+  const auto unitAt = [&](std::size_t i) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < unit; ++k) {
+      const auto byte = static_cast<unsigned char>(text[i + (bigEndian ? k : unit - 1 - k)]);
+      value = (value << 8) | byte;
+    }
+    return value;
+  };
+  const auto broken = [&] {
+    throw UserError(Position(out, out.size()) + ": the file is not " + name + " text here, as its start says it is");
+  };
+  for (std::size_t i = 0; i < text.size(); i += unit) {
+    if (i + unit > text.size()) broken();
+    std::uint32_t code = unitAt(i);
+    if (utf16 && code >= 0xD800 && code <= 0xDBFF) {
+      if (i + 2 * unit > text.size()) broken();
+      const std::uint32_t low = unitAt(i + unit);
+      if (low < 0xDC00 || low > 0xDFFF) broken();
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      i += unit;
+    } else if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+      broken();
+    }
+    AppendUtf8(out, code);
+  }
+  return out;
+}
+
 std::string_view Trimmed(std::string_view text) {
   const char* blanks = " \t\r\n";
   const auto first = text.find_first_not_of(blanks);
@@ -135,9 +212,17 @@ public:
   explicit PnmlReader(std::string_view text) : text_(text) {}
 
   NetSheet Read() {
-    constexpr unsigned Options = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
-    const pugi::xml_parse_result result = doc_.load_buffer(text_.data(), text_.size(), Options);
-    utf8_ = result.encoding == pugi::encoding_utf8;
+    constexpr unsigned Options =
+        (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration) & ~pugi::parse_eol;
+    pugi::xml_parse_result result = doc_.load_buffer(text_.data(), text_.size(), Options);
+    // pugixml would count offsets in its own UTF-8 copy: read that copy.
+    if (result.encoding != pugi::encoding_utf8) {
+      converted_ = ToUtf8(text_, result.encoding);
+      text_ = converted_;
+      result = doc_.load_buffer(text_.data(), text_.size(), Options, pugi::encoding_utf8);
+    }
+    for (const pugi::xml_node& node : doc_.children())
+      if (node.type() == pugi::node_declaration) declared_ = node.attribute("encoding").value();
     if (!result) throw UserError(Prefix(Where(result.offset)) + "malformed XML: " + result.description());
 
     const pugi::xml_node root = doc_.document_element();
@@ -167,19 +252,21 @@ public:
   }
 
 private:
-  // "line 3, column 15", or nothing when the text was not UTF-8 (pugixml
-  // then counts in its converted copy).
+  // "line 3, column 15", or nothing without an offset.
   std::string Where(std::ptrdiff_t offset) const {
-    if (!utf8_ || offset < 0) return {};
-    const auto end = std::min(static_cast<std::size_t>(offset), text_.size());
-    int line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < end; ++i)
-      if (text_[i] == '\n') {
-        ++line;
-        lineStart = i + 1;
-      }
-    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+    return offset < 0 ? std::string() : Position(text_, static_cast<std::size_t>(offset));
+  }
+
+  // A text that is not UTF-8, in a file that reads as UTF-8: most likely
+  // written in an encoding pugixml does not read, which the file may name.
+  std::string NotUtf8(const std::string& problem) const {
+    std::string declared = declared_;
+    for (char& c : declared)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (declared.empty()) return problem + " (the file names no encoding, so it reads as UTF-8)";
+    if (declared == "UTF-8" || declared == "UTF8") return problem;
+    return problem + " (the file says encoding " + Quoted(declared_) +
+           ", which petrilab does not read: save it as UTF-8, UTF-16 or ISO-8859-1)";
   }
 
   // Where the element's tag starts.
@@ -215,7 +302,7 @@ private:
     const pugi::xml_node text = Only(label, "text");
     if (!text) Fail(label, What(owner) + ": <" + what + "> without <text>");
     std::string value = text.child_value();
-    if (!IsValidUtf8(value)) Fail(text, What(owner) + ": <" + what + "> is not UTF-8 text");
+    if (!IsValidUtf8(value)) Fail(text, NotUtf8(What(owner) + ": <" + what + "> is not UTF-8 text"));
     return value;
   }
 
@@ -241,11 +328,12 @@ private:
       if (required) Fail(node, "<" + std::string(node.name()) + "> without an id");
       return;
     }
-    if (!IsValidUtf8(id.value())) Fail(node, "<" + std::string(node.name()) + "> with an id that is not UTF-8");
+    if (!IsValidUtf8(id.value()))
+      Fail(node, NotUtf8("<" + std::string(node.name()) + "> with an id that is not UTF-8"));
     const auto [at, added] = ids_.emplace(id.value(), Named{kind, index, node});
     if (!added)
-      Fail(node, "id " + Quoted(id.value()) + " is used twice (first by the <" + at->second.node.name() + ">" +
-                     (utf8_ ? " at " + Where(at->second.node) : std::string()) + ")");
+      Fail(node, "id " + Quoted(id.value()) + " is used twice (first by the <" + at->second.node.name() + ">" + " at " +
+                     Where(at->second.node) + ")");
   }
 
   void ReadValues(Transition& transition) const {
@@ -272,7 +360,8 @@ private:
       if (seen[row]) Fail(child, What(transition.node) + ": a second <" + std::string(child.name()) + ">");
       seen[row] = true;
       std::string value = child.child_value();
-      if (!IsValidUtf8(value)) Fail(child, What(transition.node) + ": <" + child.name() + "> is not UTF-8 text");
+      if (!IsValidUtf8(value))
+        Fail(child, NotUtf8(What(transition.node) + ": <" + child.name() + "> is not UTF-8 text"));
       transition.values[row] = std::move(value);
     }
     transition.hasValues = true;
@@ -406,7 +495,8 @@ private:
   }
 
   std::string_view text_;
-  bool utf8_ = true;
+  std::string converted_;  // the file as UTF-8 when it was not
+  std::string declared_;   // the encoding its declaration names
   pugi::xml_document doc_;
   std::vector<Place> places_;
   std::vector<Transition> transitions_;

@@ -34,7 +34,8 @@ inline constexpr const char* PnmlToolVersion = "1";
 // another net type, arcs to unknown ids or between two places, a duplicate
 // id, a bad marking or inscription, an empty net, more than 20 places or
 // transitions) fails with UserError naming the line and column and the
-// element; nothing is returned half read.
+// element; nothing is returned half read. Lines and columns count the
+// file's characters whether it is UTF-8, UTF-16, UTF-32 or ISO-8859-1.
 NetSheet ParsePnml(std::string_view text);
 
 // The sheet as a PNML document (ids p1.., t1.., a1..). The marking and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cassert>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,7 +167,7 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
       {Net("<place id=\"p\"><name><text>a</text></name><name/></place><transition id=\"t\"/>"),
        "line 3, column 42: place \"p\": a second <name>"},
       {Net("<place id=\"p\"><name><text>\xff</text></name></place><transition id=\"t\"/>"),
-       "line 3, column 21: place \"p\": <name> is not UTF-8 text"},
+       "line 3, column 21: place \"p\": <name> is not UTF-8 text (the file names no encoding, so it reads as UTF-8)"},
       {Net("<place id=\"p\"/><referencePlace id=\"r\" ref=\"s\"/><referencePlace id=\"s\" ref=\"r\"/><transition "
            "id=\"t\"/>"
            "<arc id=\"a\" source=\"r\" target=\"t\"/>"),
@@ -180,6 +182,95 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
       {Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"1\"><lamda>1</lamda>"
            "</toolspecific></transition>"),
        "line 3, column 77: transition \"t\": unknown <lamda> in the petrilab block"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_USER_ERROR(ParsePnml(c.text), c.message);
+  }
+}
+
+// The document in the encodings pugixml reads besides UTF-8, the code
+// units of the wider ones in either byte order.
+std::string Encoded(const std::u32string& text, int unit, bool bigEndian) {
+  std::string out;
+  for (const char32_t c : text) {
+    std::vector<std::uint32_t> units{static_cast<std::uint32_t>(c)};
+    if (unit == 2 && c >= 0x10000) units = {0xD800 + ((c - 0x10000) >> 10), 0xDC00 + ((c - 0x10000) & 0x3FF)};
+    for (const std::uint32_t u : units)
+      for (int k = 0; k < unit; ++k) out += static_cast<char>(u >> (8 * (bigEndian ? unit - 1 - k : k)));
+  }
+  return out;
+}
+
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      assert(c < 0x10000);
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Lines and columns count the file's own characters whatever its encoding,
+// and its names arrive as UTF-8.
+TEST(Pnml, OtherEncodingsGiveTheSameNetAndPlaces) {
+  const std::u32string body =
+      U"<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
+      U"<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"pg\">\n"
+      U"<place id=\"p\"><name><text>café</text></name></place>";
+  const std::u32string good = body + U"<transition id=\"t\"/>\n</page></net></pnml>";
+  const std::u32string bad = body + U"<place id=\"p\"/>\n</page></net></pnml>";
+  const char* duplicate = "line 4, column 53: id \"p\" is used twice (first by the <place> at line 4, column 1)";
+  struct Case {
+    const char* name;
+    std::string (*encode)(const std::u32string&);
+  };
+  const Case cases[] = {
+      {"UTF-8", [](const std::u32string& t) { return Utf8(U"<?xml version=\"1.0\"?>\n" + t); }},
+      {"UTF-8 with a byte-order mark",
+       [](const std::u32string& t) { return "\xEF\xBB\xBF" + Utf8(U"<?xml version=\"1.0\"?>\n" + t); }},
+      {"ISO-8859-1",
+       [](const std::u32string& t) {
+         return Encoded(U"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + t, 1, false);
+       }},
+      {"UTF-16LE", [](const std::u32string& t) { return Encoded(U"\uFEFF<?xml version=\"1.0\"?>\n" + t, 2, false); }},
+      {"UTF-16BE without a mark",
+       [](const std::u32string& t) { return Encoded(U"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + t, 2, true); }},
+      {"UTF-32LE", [](const std::u32string& t) { return Encoded(U"\uFEFF<?xml version=\"1.0\"?>\n" + t, 4, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParsePnml(c.encode(good)).placeNames, std::vector<std::string>{"café"});
+    EXPECT_USER_ERROR(ParsePnml(c.encode(bad)), duplicate);
+  }
+}
+
+TEST(Pnml, TextNotInItsEncodingIsRefusedWithItsPlace) {
+  const std::string utf16 = Encoded(U"\uFEFF<pnml>\n<net>", 2, false);
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      // An odd byte at the end, a high surrogate without its low one.
+      {utf16 + "x", "line 2, column 6: the file is not UTF-16 text here, as its start says it is"},
+      {utf16 + Encoded(U"<", 2, false) + std::string("\x00\xD8\x41\x00", 4),
+       "line 2, column 7: the file is not UTF-16 text here, as its start says it is"},
+      {Encoded(U"\uFEFF<pnml>", 4, false) + std::string("\x00\x00\x11\x00", 4),
+       "line 1, column 7: the file is not UTF-32 text here, as its start says it is"},
+      // An encoding pugixml does not read: the text reads as UTF-8, and fails.
+      {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" +
+           Net("<place id=\"p\"><name><text>\xEF\xF0\xE8</text></name></place><transition id=\"t\"/>"),
+       "line 4, column 21: place \"p\": <name> is not UTF-8 text (the file says encoding \"windows-1251\", which "
+       "petrilab does not read: save it as UTF-8, UTF-16 or ISO-8859-1)"},
   };
   for (const Case& c : cases) {
     EXPECT_USER_ERROR(ParsePnml(c.text), c.message);
