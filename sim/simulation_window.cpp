@@ -249,14 +249,23 @@ void SimulationWindow::RefreshControls() {
   qt::Apply(*button1_, form_.Button1);
   qt::Apply(*button2_, form_.Button2);
   qt::Apply(*exactButton_, form_.ExactButton);
+  // What a run or "Частоты" makes available is there from the start,
+  // disabled until then, so that no control moves under the pointer.
+  for (auto [widget, visible] : {std::pair<QWidget*, bool>{button1_, form_.Button1.Visible},
+                                 {button2_, form_.Button2.Visible},
+                                 {radioButton2_, form_.RadioButton2.Visible}}) {
+    widget->setVisible(true);
+    widget->setEnabled(visible);
+  }
 
   stringGrid1_->Refresh();
   stringGrid2_->Refresh();
   stringGrid4_->Refresh();
-  // The step table shows its rows whole, with room for its scroll bar.
-  int stepHeight = 2 * stringGrid4_->frameWidth() + stringGrid4_->horizontalScrollBar()->sizeHint().height();
-  for (int r = 0; r < form_.StringGrid4.RowCount(); ++r) stepHeight += stringGrid4_->rowHeight(r);
-  stringGrid4_->setFixedHeight(stepHeight);
+  // The step table shows its heading and its rows whole (the heading is
+  // the view's header, the fixed row a hidden row of no height), with room
+  // for its scroll bar.
+  stringGrid4_->setFixedHeight(stringGrid4_->FullSize().height() +
+                               stringGrid4_->horizontalScrollBar()->sizeHint().height());
   FitWidthToStatistics();
 }
 
@@ -295,12 +304,8 @@ void SimulationWindow::RunSimulation() {
       if (elapsed < ProgressDelayMs) return true;
       dialog = std::make_unique<QProgressDialog>(this);
       dialog->setObjectName("RunProgress");
-      const QString title = Text(form_.Form.Caption);
-      dialog->setWindowTitle(title);
-      // The title bar holds the whole caption beside the window manager's
-      // icon and buttons, whose room the dialog cannot ask; a title bar
-      // font up to a fifth larger than the window's is allowed for.
-      dialog->setMinimumWidth(dialog->fontMetrics().horizontalAdvance(title) * 6 / 5 + 160);
+      dialog->setWindowTitle(Text(form_.Form.Caption));
+      qt::MakeRoomForTitle(*dialog);
       bar = new QProgressBar(dialog.get());
       bar->setObjectName("RunProgressBar");
       dialog->setBar(bar);
@@ -319,7 +324,7 @@ void SimulationWindow::RunSimulation() {
     const double fraction = std::clamp(modelTime / endTime, 0.0, 1.0);
     dialog->setLabelText(QStringLiteral("Время модели: %1 из %2")
                              .arg(locale.toString(modelTime, 'f', 1), locale.toString(endTime, 'f', 0)));
-    bar->setFormat(locale.toString(100 * fraction, 'f', 1) + QStringLiteral(" %"));
+    bar->setFormat(qt::PercentText(fraction));
     dialog->setValue(static_cast<int>(std::lround(fraction * ProgressSteps)));
     QCoreApplication::processEvents();
     cancelled = dialog->wasCanceled();

@@ -1,6 +1,8 @@
 #include "platform/qt/show_controls.h"
 
+#include <QLocale>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace petrilab::qt {
 
@@ -49,6 +51,16 @@ void Apply(QLabel& label, QComboBox& widget, const Choice& choice) {
   label.setVisible(choice.Visible);
   widget.setCurrentIndex(choice.ItemIndex);
   widget.setVisible(choice.Visible);
+}
+
+QString PercentText(double fraction) {
+  QLocale locale(QLocale::Russian, QLocale::Russia);
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(100 * std::clamp(fraction, 0.0, 1.0), 'f', 1) + QStringLiteral(" %");
+}
+
+void MakeRoomForTitle(QWidget& dialog) {
+  dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 6 / 5 + 160);
 }
 
 }  // namespace petrilab::qt

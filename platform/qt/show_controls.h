@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QString>
 
 #include "platform/controls.h"
 
@@ -26,5 +27,13 @@ void Apply(QRadioButton& widget, const RadioButton& radio);
 void Apply(QLineEdit& widget, const Edit& edit);
 void Apply(QLabel& label, QLineEdit& widget, const Edit& edit);
 void Apply(QLabel& label, QComboBox& widget, const Choice& choice);
+
+// A progress bar's text for a fraction done in 0..1: one decimal, a
+// decimal comma, a space before the sign ("7,9 %"), in every window.
+QString PercentText(double fraction);
+// A dialog wide enough for its whole title beside the window manager's
+// icon and buttons, whose room it cannot ask; a title bar font up to a
+// fifth larger than the dialog's is allowed for.
+void MakeRoomForTitle(QWidget& dialog);
 
 }  // namespace petrilab::qt

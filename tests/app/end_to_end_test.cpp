@@ -143,10 +143,10 @@ void EndToEndTest::theRoadOfOneStudy() {
   ButtonOf(s.form1, "SpeedButton3")->click();
   QWidget* form4 = &s.desktop.Form4();
   QVERIFY(form4->isVisible());
-  QVERIFY(!ButtonOf(form4, "Button1")->isVisible());
+  QVERIFY(!ButtonOf(form4, "Button1")->isEnabled());
   ButtonOf(form4, "SpeedButton1")->click();
-  QVERIFY(ButtonOf(form4, "Button1")->isVisible());
-  QVERIFY(ButtonOf(form4, "Button2")->isVisible());
+  QVERIFY(ButtonOf(form4, "Button1")->isEnabled());
+  QVERIFY(ButtonOf(form4, "Button2")->isEnabled());
 
   Application headless(FixedState);
   RunHeadless(headless);
@@ -166,7 +166,7 @@ void EndToEndTest::theRoadOfOneStudy() {
   QCOMPARE(elapsed->text().toStdString(), headless.Form4.LabeledEdit1.Text);
   QVERIFY(elapsed->text() != "0");
   auto* probabilities = qobject_cast<QRadioButton*>(ButtonOf(form4, "RadioButton2"));
-  QVERIFY(probabilities && probabilities->isVisible());
+  QVERIFY(probabilities && probabilities->isEnabled());
   probabilities->click();
   headless.Form4.CheckRadioButton2();
   QVERIFY(probabilities->isChecked());

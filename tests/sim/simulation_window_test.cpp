@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,6 +22,7 @@
 
 #include "net/load_net.h"
 #include "net/net_sheet.h"
+#include "platform/qt/grid_view.h"
 #include "sim/result_views.h"
 #include "support/message_boxes.h"
 
@@ -99,6 +101,14 @@ private:
   int times_ = 0;
 };
 
+// Lays out what the last handler changed, without waiting for anything.
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  }
+}
+
 // Every visible caption has the room its text needs.
 void ExpectNothingClipped(QWidget& window) {
   for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -107,6 +117,16 @@ void ExpectNothingClipped(QWidget& window) {
         qobject_cast<QGroupBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QSpinBox*>(w)) {
       QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
                qPrintable(w->objectName() + QStringLiteral(" ") + QString::number(w->width())));
+    }
+  }
+  // Every table heading has the room its header section asks for.
+  for (auto* table : window.findChildren<qt::GridTable*>()) {
+    QHeaderView* header = table->horizontalHeader();
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+      if (table->isColumnHidden(c)) continue;
+      QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c),
+               qPrintable(table->objectName() + QStringLiteral(": ") +
+                          table->model()->headerData(c, Qt::Horizontal).toString()));
     }
   }
 }
@@ -123,9 +143,12 @@ private slots:
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowTitle(), QStringLiteral("Моделирование сети Петри"));
     QCOMPARE(Find<QPushButton>(window, "SpeedButton1")->text(), QStringLiteral("Запуск моделирования"));
-    QVERIFY(!Find<QPushButton>(window, "Button1")->isVisible());
-    QVERIFY(!Find<QPushButton>(window, "Button2")->isVisible());
-    QVERIFY(!Find<QRadioButton>(window, "RadioButton2")->isVisible());
+    // Shown from the start, usable once a run (or "Частоты") gives them
+    // something to show.
+    for (QWidget* later :
+         std::initializer_list<QWidget*>{Find<QPushButton>(window, "Button1"), Find<QPushButton>(window, "Button2"),
+                                         Find<QRadioButton>(window, "RadioButton2")})
+      QVERIFY2(later->isVisible() && !later->isEnabled(), qPrintable(later->objectName()));
     QVERIFY(Find<QRadioButton>(window, "RadioButton1")->isChecked());
     QVERIFY(!Find<QLineEdit>(window, "Edit1")->isVisible());
     QVERIFY(Find<QLineEdit>(window, "LabeledEdit1")->isReadOnly());
@@ -177,8 +200,8 @@ private slots:
 
     QTest::mouseClick(Find<QPushButton>(window, "SpeedButton1"), Qt::LeftButton);
     QVERIFY(boxes.Texts().isEmpty());
-    QVERIFY(Find<QPushButton>(window, "Button1")->isVisible());
-    QVERIFY(Find<QPushButton>(window, "Button2")->isVisible());
+    QVERIFY(Find<QPushButton>(window, "Button1")->isEnabled());
+    QVERIFY(Find<QPushButton>(window, "Button2")->isEnabled());
     // The token goes back and forth: M0 -> M1 and M1 -> M0, never M0 -> M0.
     const QString there = Shown(window, "StringGrid1", 2, 1);
     QVERIFY(there.toInt() > 0);
@@ -186,7 +209,7 @@ private slots:
 
     QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
     auto* probabilities = Find<QRadioButton>(window, "RadioButton2");
-    QVERIFY(probabilities->isVisible());
+    QVERIFY(probabilities->isEnabled());
     QVERIFY(Find<QLineEdit>(window, "LabeledEdit1")->text() != QStringLiteral("0"));
 
     QTest::mouseClick(probabilities, Qt::LeftButton);
@@ -202,6 +225,48 @@ private slots:
     QVERIFY(study.graph.Visible);
   }
 
+  void ARunAndTheStepCountsMoveNoControlAndTheStepsAreShown() {
+    WindowStudy study(PingPongSheet());
+    SimulationWindow window(study.form);
+    MessageBoxWatcher boxes;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Find<QSpinBox>(window, "SpinEdit1")->setValue(100);
+    const auto places = [&] {
+      Settle();
+      QMap<QString, QRect> at;
+      for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QStringLiteral("qt_"))) continue;
+        at[w->objectName()] = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+      }
+      return at;
+    };
+    const QMap<QString, QRect> before = places();
+    QVERIFY(before.contains(QStringLiteral("Button1")) && before.contains(QStringLiteral("RadioButton2")));
+
+    QTest::mouseClick(Find<QPushButton>(window, "SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(places(), before);
+    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+    QCOMPARE(places(), before);
+    QVERIFY(boxes.Texts().isEmpty());
+
+    // The counts of "Частоты" stand in the step table's one row, inside
+    // what the table shows.
+    auto* steps = Find<qt::GridTable>(window, "StringGrid4");
+    QVERIFY(steps->rowHeight(1) > 0);
+    const QModelIndex value = steps->model()->index(1, 0);
+    QVERIFY(!study.form.StringGrid4.Cell(0, 1).empty());
+    QCOMPARE(value.data().toString(), QString::fromStdString(study.form.StringGrid4.Cell(0, 1)));
+    const QRect cell = steps->visualRect(value);
+    QVERIFY2(steps->viewport()->rect().contains(cell),
+             qPrintable(QStringLiteral("cell %1,%2 %3x%4 in a viewport of %5x%6")
+                            .arg(cell.x())
+                            .arg(cell.y())
+                            .arg(cell.width())
+                            .arg(cell.height())
+                            .arg(steps->viewport()->width())
+                            .arg(steps->viewport()->height())));
+  }
+
   void AFailingHandlerShowsItsMessage() {
     WindowStudy study(PingPongSheet());
     SimulationWindow window(study.form);
@@ -214,7 +279,7 @@ private slots:
     QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
     QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("'abc' is not a valid floating point value")});
     // Shown before the step failed, as the handler does first.
-    QVERIFY(Find<QRadioButton>(window, "RadioButton2")->isVisible());
+    QVERIFY(Find<QRadioButton>(window, "RadioButton2")->isEnabled());
 
     // "Вероятности" without step counts: the message, and "Частоты" stays.
     QTest::mouseClick(Find<QRadioButton>(window, "RadioButton2"), Qt::LeftButton);
