@@ -1,6 +1,9 @@
 #include "solve/exact_form.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -96,8 +99,44 @@ void ExactForm::Show(const Outcome& outcome) {
                  (s.generator == GeneratorKind::Pcg64 ? "PCG64" : "классический") + "; состояний цепи " +
                  IntToStr(static_cast<std::int64_t>(e.StateCount)) +
                  "; коллизии не учитываются (при этих законах задержек их вероятность 0)";
+  resultsNote_ = Note.Caption;
 }
 
-void ExactForm::CompareButtonClick(const ReplicationKeepGoing& keepGoing) { Show(Compute(Prepare(), keepGoing)); }
+void ExactForm::ShowCancelled() {
+  if (Chart.empty()) return;
+  Note.Caption = "Сравнение отменено; показаны результаты прежнего сравнения: " + resultsNote_;
+}
+
+std::string ExactForm::ShownText(int col, int row, const std::string& text) {
+  if (col < 2 || row < 1 || text.empty() || text == "-") return text;
+  double value = 0;
+  try {
+    value = StrToFloat(text);
+  } catch (const UserError&) {
+    return text;
+  }
+  // Rounded to 6 significant digits by the C library, then written as
+  // every number of the tables is.
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.5e", value);
+  return FloatToStr(std::strtod(buffer, nullptr));
+}
+
+void ExactForm::CompareButtonClick(const ReplicationKeepGoing& keepGoing) {
+  const Job job = Prepare();
+  // Asked from the replications' threads.
+  std::atomic<bool> stopped{false};
+  const ReplicationKeepGoing watched = [&] {
+    if (!keepGoing || keepGoing()) return true;
+    stopped = true;
+    return false;
+  };
+  try {
+    Show(Compute(job, watched));
+  } catch (const UserError&) {
+    if (stopped) ShowCancelled();
+    throw;
+  }
+}
 
 }  // namespace petrilab

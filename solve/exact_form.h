@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/controls.h"
@@ -34,6 +35,10 @@ public:
   // error. One fixed row and column.
   static constexpr int Columns = 14;
   StringGrid Table{Columns, 2, 1, 1};
+  // What a cell of Table shows: its number to 6 significant digits (the
+  // table keeps all of them, for copies and exports); headings, markings
+  // and "-" as they are.
+  static std::string ShownText(int col, int row, const std::string& text);
 
   // What the chart draws: per marking the exact probability and the
   // simulated mean with its half-width; empty before the first comparison.
@@ -56,10 +61,16 @@ public:
   Job Prepare() const;
   Outcome Compute(const Job& job, const ReplicationKeepGoing& keepGoing = {}, const ReplicationDone& done = {}) const;
   void Show(const Outcome& outcome);
-  // All three at once.
+  // All three at once; a comparison stopped by keepGoing ends as
+  // ShowCancelled, then throws as a stopped run does.
   void CompareButtonClick(const ReplicationKeepGoing& keepGoing = {});
+  // A comparison the user stopped: the tables keep the earlier results, and
+  // the note says they are of the earlier comparison, whatever the edits
+  // show now.
+  void ShowCancelled();
 
 private:
+  std::string resultsNote_;  // the note of the results shown
   Study& study_;
   const StringGrid& parameterTable_;
 };

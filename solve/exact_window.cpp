@@ -3,6 +3,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -11,6 +12,8 @@
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLogValueAxis>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -23,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/qt/grid_view.h"
@@ -71,13 +75,28 @@ ExactWindow::ExactWindow(ExactForm& form, QWidget* parent) : QWidget(parent, Qt:
   look.scrollBars = true;
   table_ = new qt::GridTable(form_.Table, look, splitter);
   table_->setObjectName("Table");
+  table_->Model().SetShownText(&ExactForm::ShownText);
   chart_ = new QChart;
   chart_->setTitle(QStringLiteral("Вероятность пребывания: точная и среднее прогонов с 95 % интервалом"));
-  auto* view = new QChartView(chart_, splitter);
+  // The chart with its scale choice above it.
+  auto* chartBox = new QWidget(splitter);
+  auto* chartLayout = new QVBoxLayout(chartBox);
+  chartLayout->setContentsMargins(0, 0, 0, 0);
+  auto* scaleRow = new QHBoxLayout;
+  logScale_ = new QCheckBox(QStringLiteral("Логарифмическая шкала вероятностей"), chartBox);
+  logScale_->setObjectName("LogScale");
+  logScale_->setToolTip(QStringLiteral("Малые вероятности, неразличимые у нуля, на логарифмической шкале видны"));
+  chartNote_ = new QLabel(chartBox);
+  chartNote_->setObjectName("ChartNote");
+  scaleRow->addWidget(logScale_);
+  scaleRow->addWidget(chartNote_, 1);
+  chartLayout->addLayout(scaleRow);
+  auto* view = new QChartView(chart_, chartBox);
   view->setObjectName("Chart");
   view->setRenderHint(QPainter::Antialiasing);
+  chartLayout->addWidget(view, 1);
   splitter->addWidget(table_);
-  splitter->addWidget(view);
+  splitter->addWidget(chartBox);
   // The chart needs the height to tell its points apart; the table scrolls.
   view->setMinimumHeight(220);
   splitter->setStretchFactor(0, 2);
@@ -93,6 +112,7 @@ ExactWindow::ExactWindow(ExactForm& form, QWidget* parent) : QWidget(parent, Qt:
   connect(time_, &QLineEdit::textChanged, this, [this](const QString& t) { form_.TimeEdit.Text = t.toStdString(); });
   connect(seed_, &QLineEdit::textChanged, this, [this](const QString& t) { form_.SeedEdit.Text = t.toStdString(); });
   connect(compare_, &QPushButton::clicked, this, [this] { Compare(); });
+  connect(logScale_, &QCheckBox::toggled, this, [this] { DrawChart(); });
 
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   resize(1100, 760);
@@ -121,7 +141,19 @@ void ExactWindow::DrawChart() {
     chart_->removeAxis(axis);
     delete axis;
   }
+  chartNote_->clear();
   if (form_.Chart.empty()) return;
+  // A log scale has no place for 0: such points are left out (and said
+  // so), an interval reaching to 0 or below is cut at the axis' bottom.
+  const bool log = logScale_->isChecked();
+  double top = 0;
+  double bottom = 1;  // the smallest positive value drawn
+  for (const ExactForm::ChartPoint& p : form_.Chart) {
+    top = std::max({top, p.exact, p.mean + p.ci95});
+    for (const double v : {p.exact, p.mean, p.mean - p.ci95})
+      if (v > 0) bottom = std::min(bottom, v);
+  }
+  if (log) bottom /= 2;
   auto* exact = new QScatterSeries;
   exact->setName(QStringLiteral("точная"));
   exact->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -129,20 +161,27 @@ void ExactWindow::DrawChart() {
   auto* mean = new QScatterSeries;
   mean->setName(QStringLiteral("среднее прогонов"));
   mean->setMarkerSize(7);
-  double top = 0;
+  int leftOut = 0;
   std::vector<QLineSeries*> bars;
   for (std::size_t k = 0; k < form_.Chart.size(); ++k) {
     const ExactForm::ChartPoint& p = form_.Chart[k];
     const double x = static_cast<double>(k);
-    exact->append(x, p.exact);
-    mean->append(x, p.mean);
-    // The interval as a vertical stroke with short caps.
+    for (auto [series, value] : {std::pair{exact, p.exact}, std::pair{mean, p.mean}}) {
+      if (log && value <= 0)
+        ++leftOut;
+      else
+        series->append(x, value);
+    }
+    // The interval as a vertical stroke.
+    if (log && p.mean + p.ci95 <= 0) continue;
     auto* bar = new QLineSeries;
-    bar->append(x, p.mean - p.ci95);
+    bar->append(x, log ? std::max(bottom, p.mean - p.ci95) : p.mean - p.ci95);
     bar->append(x, p.mean + p.ci95);
     bars.push_back(bar);
-    top = std::max({top, p.exact, p.mean + p.ci95});
   }
+  if (leftOut > 0)
+    chartNote_->setText(
+        QStringLiteral("Не показаны точки с вероятностью 0: %1 (на логарифмической шкале их нет)").arg(leftOut));
   // Marking k is the category from k - 1/2 to k + 1/2.
   auto* axisX = new QCategoryAxis;
   axisX->setStartValue(-0.5);
@@ -151,8 +190,19 @@ void ExactWindow::DrawChart() {
   axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
   axisX->setRange(-0.5, static_cast<double>(form_.Chart.size()) - 0.5);
   axisX->setTitleText(QStringLiteral("маркировка"));
-  auto* axisY = new QValueAxis;
-  axisY->setRange(0, top > 0 ? top * 1.05 : 1);
+  QAbstractAxis* axisY = nullptr;
+  if (log) {
+    auto* logAxis = new QLogValueAxis;
+    logAxis->setBase(10);
+    logAxis->setLabelFormat(QStringLiteral("%g"));
+    logAxis->setRange(bottom, top > 0 ? top * 2 : 1);
+    axisY = logAxis;
+  } else {
+    auto* valueAxis = new QValueAxis;
+    valueAxis->setRange(0, top > 0 ? top * 1.05 : 1);
+    axisY = valueAxis;
+  }
+  axisY->setObjectName("ProbabilityAxis");
   axisY->setTitleText(QStringLiteral("вероятность"));
   chart_->addAxis(axisX, Qt::AlignBottom);
   chart_->addAxis(axisY, Qt::AlignLeft);
@@ -185,6 +235,11 @@ void ExactWindow::Compare() {
                            0, static_cast<int>(job.settings.replications), this);
     dialog.setObjectName("ReplicationProgress");
     dialog.setWindowTitle(Text(form_.Form.Caption));
+    qt::MakeRoomForTitle(dialog);
+    // The bar's text as in the simulation window's progress.
+    auto* bar = new QProgressBar(&dialog);
+    bar->setObjectName("ReplicationProgressBar");
+    dialog.setBar(bar);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(300);
     dialog.setAutoClose(false);
@@ -200,15 +255,20 @@ void ExactWindow::Compare() {
         finished = true;
       });
       while (!finished) {
-        dialog.setValue(static_cast<int>(done.load()));
-        dialog.setLabelText(QStringLiteral("Прогоны: %1 из %2").arg(done.load()).arg(job.settings.replications));
+        const std::int64_t n = done.load();
+        dialog.setValue(static_cast<int>(n));
+        dialog.setLabelText(QStringLiteral("Прогоны: %1 из %2").arg(n).arg(job.settings.replications));
+        bar->setFormat(qt::PercentText(static_cast<double>(n) / static_cast<double>(job.settings.replications)));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (dialog.wasCanceled()) cancel = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     }
     dialog.close();
-    if (cancel) return;
+    if (cancel) {
+      form_.ShowCancelled();
+      return;
+    }
     if (failure) throw UserError(*failure);
     form_.Show(*outcome);
   });

@@ -8,6 +8,7 @@
 #include "solve/exact_form.h"
 
 class QChart;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,8 @@ private:
   QLabel* note_;
   qt::GridTable* table_;
   QChart* chart_;
+  QCheckBox* logScale_;  // the chart's probabilities on a log scale
+  QLabel* chartNote_;    // what the log scale leaves out
   qt::WindowBinding* binding_;
 };
 

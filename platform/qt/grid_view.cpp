@@ -86,8 +86,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   const int row = index.row();
   switch (role) {
     case Qt::DisplayRole:
+      return Q(shownText_ ? shownText_(col, row, grid_.Cell(col, row)) : grid_.Cell(col, row));
     case Qt::EditRole:
       return Q(grid_.Cell(col, row));
+    case Qt::ToolTipRole: {
+      if (!shownText_) return {};
+      const std::string& text = grid_.Cell(col, row);
+      return shownText_(col, row, text) == text ? QVariant() : QVariant(Q(text));
+    }
     case Qt::BackgroundRole:
       return IsFixed(col, row) ? fixedColour_ : cellColour_;
     case Qt::ForegroundRole:
@@ -184,14 +190,19 @@ void ApplyGridSizes(QTableView& view, const StringGrid& grid, const GridLook& lo
   const QFontMetrics metrics = view.fontMetrics();
   // Room the item delegate keeps around a cell's text.
   constexpr int TextPadding = 8;
+  const QAbstractItemModel* model = view.model();
   int headingColWidth = 0;
   for (int c = 0; c < grid.ColCount(); ++c) {
     int width = grid.ColWidth(c);
     if (look.widenToText) {
       for (int r = 0; r < grid.RowCount(); ++r) {
-        const std::string& text = grid.Cell(c, r);
-        if (!text.empty()) width = std::max(width, metrics.horizontalAdvance(Q(text)) + TextPadding);
+        if (grid.Cell(c, r).empty()) continue;
+        const QString shown = model ? model->index(r, c).data().toString() : Q(grid.Cell(c, r));
+        width = std::max(width, metrics.horizontalAdvance(shown) + TextPadding);
       }
+      // A header section keeps more room around its text than a cell.
+      if (model && grid.FixedRows() > 0 && c >= grid.FixedCols())
+        width = std::max(width, view.horizontalHeader()->sectionSizeHint(c));
     }
     view.setColumnWidth(c, width);
     view.setColumnHidden(c, c < grid.FixedCols());

@@ -52,6 +52,12 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   bool IsFixed(int col, int row) const;
+  // What a cell shows when it should show less than its text (a number
+  // rounded for reading); the full text stays in the grid, in the cell's
+  // tooltip, in an editor, in copies and in exports.
+  void SetShownText(std::function<std::string(int col, int row, const std::string& text)> shown) {
+    shownText_ = std::move(shown);
+  }
   // The tooltip of a header section (none where it returns a null string).
   void SetHeaderToolTips(std::function<QString(Qt::Orientation, int section)> toolTips) {
     headerToolTips_ = std::move(toolTips);
@@ -77,6 +83,7 @@ private:
   QColor fixedColour_{ActiveBorderColour};
   std::function<void(const std::vector<CellChange>&)> onUserChanges_;
   std::function<QString(Qt::Orientation, int)> headerToolTips_;
+  std::function<std::string(int, int, const std::string&)> shownText_;
 };
 
 struct GridLook {
@@ -97,7 +104,8 @@ struct GridLook {
 // sections, fixed row height, range selection, editing on typing or double
 // click.
 void SetUpGridView(QTableView& view, const GridLook& look);
-// Column widths from the grid (widened to the texts if asked), the row
+// Column widths from the grid (widened to the texts shown and to the
+// heading's header section if asked), the row
 // height for every row, and the fixed rows and columns shown as headers.
 void ApplyGridSizes(QTableView& view, const StringGrid& grid, const GridLook& look);
 

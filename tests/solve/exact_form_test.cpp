@@ -74,10 +74,57 @@ TEST(ExactForm, FailuresLeaveTheTableAsItWas) {
   EXPECT_EQ(f.form.Table.RowCount(), 2);
   EXPECT_EQ(f.form.Table.Cell(2, 1), "");
   EXPECT_TRUE(f.form.Chart.empty());
+  // Nothing earlier to speak of.
+  EXPECT_EQ(f.form.Note.Caption, "");
 
   Fixture uniform(PingPong("0,333"));
   EXPECT_USER_ERROR(uniform.form.CompareButtonClick(),
                     "Переход T2: равномерное распределение задержки (g = 0,333) не решается точно");
+}
+
+TEST(ExactForm, AStoppedComparisonSaysTheResultsAreOfTheEarlierOne) {
+  Fixture f(PingPong());
+  f.form.ReplicationsEdit.Text = "3";
+  f.form.TimeEdit.Text = "50";
+  f.form.CompareButtonClick();
+  const StringGrid before = f.form.Table;
+  const std::string note = f.form.Note.Caption;
+  ASSERT_EQ(note.rfind("3 прогонов", 0), 0u) << note;
+
+  // Runs long enough to be asked whether to go on.
+  f.form.ReplicationsEdit.Text = "7";
+  f.form.TimeEdit.Text = "10000";
+  for (int stop = 0; stop < 2; ++stop) {
+    EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), RunStoppedMessage);
+    EXPECT_EQ(f.form.Note.Caption, "Сравнение отменено; показаны результаты прежнего сравнения: " + note);
+    for (int c = 0; c < ExactForm::Columns; ++c)
+      for (int r = 0; r < before.RowCount(); ++r) EXPECT_EQ(f.form.Table.Cell(c, r), before.Cell(c, r));
+  }
+  f.form.TimeEdit.Text = "50";
+  f.form.CompareButtonClick();
+  EXPECT_EQ(f.form.Note.Caption.rfind("7 прогонов", 0), 0u) << f.form.Note.Caption;
+}
+
+TEST(ExactForm, ShowsNumbersToSixSignificantDigits) {
+  struct Case {
+    int col, row;
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {2, 1, "0,0548205964074817", "0,0548206"},
+      {3, 1, "5,4819942886771E-7", "5,48199E-7"},
+      {4, 2, "12345678,9", "12345700"},
+      {5, 1, "0,5", "0,5"},
+      {6, 1, "0,9999996", "1"},
+      {2, 1, "-", "-"},
+      {2, 1, "", ""},
+      // Headings and markings are not numbers to round.
+      {1, 1, "1,0", "1,0"},
+      {0, 1, "M0", "M0"},
+      {2, 0, "P точная", "P точная"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExactForm::ShownText(c.col, c.row, c.text), c.shown) << c.text;
 }
 
 }  // namespace

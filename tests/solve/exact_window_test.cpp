@@ -2,8 +2,14 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLogValueAxis>
 #include <QPushButton>
+#include <QValueAxis>
+#include <QXYSeries>
 #include <QtTest>
 
 #include "net/net_sheet.h"
@@ -42,6 +48,8 @@ class ExactWindowTest : public QObject {
 
 private slots:
   void compareFillsTheTableAndTheChart();
+  void theTableShowsSixDigitsAndKeepsTheRest();
+  void theLogScaleLeavesOutZeroProbabilities();
 };
 
 void ExactWindowTest::compareFillsTheTableAndTheChart() {
@@ -60,6 +68,63 @@ void ExactWindowTest::compareFillsTheTableAndTheChart() {
   // Two markings: two interval strokes, then the exact and the mean points.
   QChart* chart = window.findChild<QChartView*>("Chart")->chart();
   QCOMPARE(chart->series().size(), 4);
+}
+
+void ExactWindowTest::theTableShowsSixDigitsAndKeepsTheRest() {
+  WindowStudy w(PingPongSheet());
+  ExactWindow window(w.form);
+  window.findChild<QLineEdit*>("Replications")->setText("3");
+  window.findChild<QLineEdit*>("Time")->setText("100");
+  window.findChild<QPushButton*>("Compare")->click();
+  w.form.Table.SetCell(2, 1, "0,0548205964074817");
+  w.form.Table.SetCell(3, 1, "5,4819942886771E-7");
+  window.RefreshControls();
+  auto* table = window.findChild<qt::GridTable*>("Table");
+  const QModelIndex exact = table->model()->index(1, 2), mean = table->model()->index(1, 3);
+  QCOMPARE(exact.data().toString(), QStringLiteral("0,0548206"));
+  QCOMPARE(mean.data().toString(), QStringLiteral("5,48199E-7"));
+  QCOMPARE(exact.data(Qt::ToolTipRole).toString(), QStringLiteral("0,0548205964074817"));
+  QCOMPARE(exact.data(Qt::EditRole).toString(), QStringLiteral("0,0548205964074817"));
+  // The marking is no number to round, and has no tooltip.
+  QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("1,0"));
+  QVERIFY(table->model()->index(1, 1).data(Qt::ToolTipRole).isNull());
+  // A copy has every digit.
+  const TextRows copied = table->CopiedTexts();
+  QCOMPARE(QString::fromStdString(copied[1][2]), QStringLiteral("0,0548205964074817"));
+  // Every heading has the room its header section asks for.
+  for (int c = 1; c < ExactForm::Columns; ++c)
+    QVERIFY2(table->columnWidth(c) >= table->horizontalHeader()->sectionSizeHint(c),
+             qPrintable(table->model()->headerData(c, Qt::Horizontal).toString()));
+}
+
+void ExactWindowTest::theLogScaleLeavesOutZeroProbabilities() {
+  WindowStudy w(PingPongSheet());
+  ExactWindow window(w.form);
+  // A transient marking: exact 0, simulated a little above.
+  w.form.Chart = {{0.5, 0.49, 0.02}, {0, 1e-6, 2e-6}, {0.5, 0.51, 0.02}};
+  window.RefreshControls();
+  QChart* chart = window.findChild<QChartView*>("Chart")->chart();
+  auto* note = window.findChild<QLabel*>("ChartNote");
+  QVERIFY(qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)));
+  QVERIFY(note->text().isEmpty());
+
+  window.findChild<QCheckBox*>("LogScale")->setChecked(true);
+  auto* axis = qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).value(0));
+  QVERIFY(axis);
+  QVERIFY(axis->min() > 0 && axis->min() <= 1e-6 && axis->max() >= 0.53);
+  // Three interval strokes, then the exact points without the zero and the
+  // three means; the stroke reaching below zero starts at the axis' bottom.
+  const QList<QAbstractSeries*> series = chart->series();
+  QCOMPARE(series.size(), 5);
+  QCOMPARE(static_cast<QXYSeries*>(series[3])->count(), 2);
+  QCOMPARE(static_cast<QXYSeries*>(series[4])->count(), 3);
+  for (int k = 0; k < 3; ++k)
+    for (const QPointF& p : static_cast<QXYSeries*>(series[k])->points()) QVERIFY(p.y() >= axis->min());
+  QVERIFY2(note->text().contains(QStringLiteral("вероятностью 0: 1")), qPrintable(note->text()));
+
+  window.findChild<QCheckBox*>("LogScale")->setChecked(false);
+  QVERIFY(qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)));
+  QVERIFY(note->text().isEmpty());
 }
 
 }  // namespace petrilab
