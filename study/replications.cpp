@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "platform/convert.h"
@@ -53,7 +55,7 @@ double IncompleteBeta(double a, double b, double x) {
 // the same replications in the same order give the same bits.
 class OrderedFold {
 public:
-  explicit OrderedFold(std::size_t values) : mean_(values, 0.0), m2_(values, 0.0) {}
+  explicit OrderedFold(std::size_t values) : mean_(values, 0.0), m2_(values, 0.0), wideM2_(values, 0.0L) {}
 
   void Add(std::int64_t r, const std::vector<double>& values) {
     const std::lock_guard lock(mutex_);
@@ -68,18 +70,33 @@ public:
     }
   }
   std::int64_t Folded() const { return next_; }
-  Estimate At(std::size_t i) const {
+  // The estimate of value i; a half-width beyond the double range is
+  // refused with the value's name, name(i).
+  template <class Name>
+  Estimate At(std::size_t i, const Name& name) const {
     assert(next_ >= 2);
     Estimate e;
     e.mean = mean_[i];
-    e.sd = std::sqrt(m2_[i] / static_cast<double>(next_ - 1));
+    const double divisor = static_cast<double>(next_ - 1);
+    // The squares of values beyond 1e154 overflow the double sum; the
+    // extended one holds them, and the deviation, at most the largest
+    // value, fits a double again.
+    e.sd = std::isfinite(m2_[i]) ? std::sqrt(m2_[i] / divisor) : static_cast<double>(sqrtl(wideM2_[i] / divisor));
     // The quantile is the same for every value and costs a root search:
     // worked out once per number of replications folded.
     if (quantileFor_ != next_) {
       quantile_ = StudentT975(next_ - 1);
       quantileFor_ = next_;
     }
-    e.ci95 = quantile_ * e.sd / std::sqrt(static_cast<double>(next_));
+    const double root = std::sqrt(static_cast<double>(next_));
+    e.ci95 = quantile_ * e.sd / root;
+    if (std::isinf(e.ci95)) {
+      const long double wide = static_cast<long double>(quantile_) * e.sd / root;
+      if (wide > std::numeric_limits<double>::max())
+        throw UserError("Полуширина 95 % доверительного интервала (" + name(i) +
+                        ") больше наибольшего представимого числа " + FloatToStr(std::numeric_limits<double>::max()));
+      e.ci95 = static_cast<double>(wide);
+    }
     return e;
   }
 
@@ -90,13 +107,16 @@ private:
     for (std::size_t i = 0; i < x.size(); ++i) {
       const double delta = x[i] - mean_[i];
       mean_[i] += delta / k;
-      m2_[i] += delta * (x[i] - mean_[i]);
+      const double spread = x[i] - mean_[i];
+      m2_[i] += delta * spread;
+      wideM2_[i] += static_cast<long double>(delta) * spread;
     }
   }
 
   std::mutex mutex_;
   std::int64_t next_ = 0;
   std::vector<double> mean_, m2_;
+  std::vector<long double> wideM2_;
   std::map<std::int64_t, std::vector<double>> waiting_;
   mutable double quantile_ = 0;
   mutable std::int64_t quantileFor_ = -1;
@@ -240,17 +260,32 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   summary.steps.resize(m);
   summary.meanStay.resize(m);
   summary.meanReturn.resize(m);
+  // What value i of a replication is, for a message.
+  const auto name = [&](std::size_t i) {
+    const auto marking = [](std::size_t k) { return "M" + std::to_string(k); };
+    if (i < countsAt) {
+      constexpr std::array<const char*, 4> Statistics = {"частота", "суммарное время пребывания",
+                                                         "суммарное время возвращения", "вероятность пребывания"};
+      return std::string(Statistics[i % 4]) + " маркировки " + marking(i / 4);
+    }
+    if (i < stepsAt) return "частота перехода " + marking((i - countsAt) / m) + " → " + marking((i - countsAt) % m);
+    if (i < probabilitiesAt) return "число шагов в маркировке " + marking(i - stepsAt);
+    if (i < perLeaveAt)
+      return "вероятность перехода " + marking((i - probabilitiesAt) / m) + " → " + marking((i - probabilitiesAt) % m);
+    return std::string((i - perLeaveAt) % 3 == 0 ? "среднее время пребывания" : "среднее время возвращения") +
+           " маркировки " + marking((i - perLeaveAt) / 3);
+  };
   for (std::size_t a = 0; a < m; ++a) {
-    for (std::size_t i = 0; i < 4; ++i) summary.statistics[a][i] = fold.At(4 * a + i);
-    summary.steps[a] = fold.At(stepsAt + a);
+    for (std::size_t i = 0; i < 4; ++i) summary.statistics[a][i] = fold.At(4 * a + i, name);
+    summary.steps[a] = fold.At(stepsAt + a, name);
     // The mean of values all 1 is exactly 1.
-    if (fold.At(perLeaveAt + 3 * a + 2).mean == 1) {
-      summary.meanStay[a] = fold.At(perLeaveAt + 3 * a);
-      summary.meanReturn[a] = fold.At(perLeaveAt + 3 * a + 1);
+    if (fold.At(perLeaveAt + 3 * a + 2, name).mean == 1) {
+      summary.meanStay[a] = fold.At(perLeaveAt + 3 * a, name);
+      summary.meanReturn[a] = fold.At(perLeaveAt + 3 * a + 1, name);
     }
     for (std::size_t b = 0; b < m; ++b) {
-      summary.transitionCounts[a][b] = fold.At(countsAt + a * m + b);
-      summary.probabilities[a][b] = fold.At(probabilitiesAt + a * m + b);
+      summary.transitionCounts[a][b] = fold.At(countsAt + a * m + b, name);
+      summary.probabilities[a][b] = fold.At(probabilitiesAt + a * m + b, name);
     }
   }
   return summary;

@@ -175,6 +175,42 @@ TEST(Replications, OneFailureStopsThemAll) {
   EXPECT_EQ(Failure(sample, settings), DivisionByZeroMessage);
 }
 
+TEST(Replications, ValuesWhoseSquaresOverflowKeepTheirSpread) {
+  // Without collision groups the step only divides the steps: with a step
+  // of 1e-160 they are those of step 1 times 1e160, and their squares lie
+  // beyond the double range.
+  Prepared p(PingPong());
+  ReplicationSettings settings;
+  settings.replications = 4;
+  settings.seed = 1;
+  settings.run = {"20", "1", 0};
+  const ReplicationSummary unit = p.Run(settings);
+  settings.run = {"20", "1e-160", 0};
+  const ReplicationSummary tiny = p.Run(settings);
+  for (std::size_t a = 0; a < 2; ++a) {
+    const Estimate& u = unit.steps[a];
+    const Estimate& t = tiny.steps[a];
+    ASSERT_GT(u.sd, 0);
+    EXPECT_NEAR(t.mean / 1e160, u.mean, 1e-12 * u.mean) << a;
+    EXPECT_NEAR(t.sd / 1e160, u.sd, 1e-9 * u.sd) << a;
+    EXPECT_NEAR(t.ci95 / 1e160, u.ci95, 1e-9 * u.ci95) << a;
+  }
+}
+
+TEST(Replications, AHalfWidthBeyondTheDoubleRangeIsRefusedByName) {
+  // One firing into a dead end after a delay of mean 5e307: the residence
+  // times of two replications lie so far apart that 95 % of Student's
+  // interval is beyond the largest double.
+  Prepared p(Sheet({1, 0}, {{1, 0}}, {{0, 1}}, {"2e-308"}, {"1"}));
+  ReplicationSettings settings;
+  settings.replications = 2;
+  settings.seed = 1;
+  settings.run = {"1,7E308", "1e300", 0};
+  EXPECT_EQ(Failure(p, settings),
+            "Полуширина 95 % доверительного интервала (суммарное время пребывания маркировки M0) больше "
+            "наибольшего представимого числа 1,79769313486232E308");
+}
+
 TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
   // Over a fixed set of nets, with pcg64 and a fixed seed: the share of
   // cells whose 95 % interval holds the exact value (residence
