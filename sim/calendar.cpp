@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "sim/internal/delay_draws.h"
 
 namespace petrilab {
 
@@ -47,6 +48,7 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   groupMembers_ = {};
   heldBack_ = 0;
   anyCollisionGroup_ = false;
+  valuesDrawn_ = 0;
   // Conflict group values, 0 included, numbered in order of first use.
   std::array<std::int32_t, MaxTransitions> values{};
   std::size_t distinct = 0;
@@ -59,6 +61,7 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
     groupMembers_[g] |= TransitionMask{1} << i;
     if (p.CollisionGroup != 0) anyCollisionGroup_ = true;
     laws_[i] = PlanDelay(p.Lambda, p.G, static_cast<int>(i) + 1);
+    valuesPerDelay_[i] = delay_draws::ValuesTaken(laws_[i]);
   }
 }
 
@@ -154,6 +157,7 @@ void EventCalendar::ResolveCollisions(Random& random) {
     do {
       if (draws == MaxDrawRepetitions) ThrowCollisionUnresolved(c);
       ++draws;
+      ++valuesDrawn_;
       const double u = random.RandomUniform();
       double acc = 0;
       for (int i = 1; i <= calendarCount_; ++i) {
@@ -212,6 +216,7 @@ void EventCalendar::ResolveConflicts(Random& random) {
     bool haveWinner = false;
     for (int draws = 0; !haveWinner; ++draws) {
       if (draws == MaxDrawRepetitions) ThrowConflictUnresolved(c);
+      ++valuesDrawn_;
       const double u = random.RandomUniform();
       double acc = 0;
       for (int i = 1; i <= pendingCount_; ++i) {
@@ -248,8 +253,9 @@ void EventCalendar::SchedulePending(Random& random) {
   // before the next delay is drawn.
   for (int i = 1; i <= pendingCount_; ++i) {
     const int t = PendingAt(i);
-    const double d = random.RandomDelay(laws_[Slot(t)]);
-    const double time = StoreSum(CurrentTime, d);
+    valuesDrawn_ += valuesPerDelay_[Slot(t)];
+    const double time =
+        delay_draws::NamingOverflow(t, [&] { return StoreSum(CurrentTime, random.RandomDelay(laws_[Slot(t)])); });
     InsertEvent({time, FiringEvent, t}, random);
   }
   pendingCount_ = 0;

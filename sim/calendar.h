@@ -86,7 +86,9 @@ public:
   template <class Random>
   void ResolveConflicts(Random& random);
   // Gives every pending transition, in list order, the firing time
-  // CurrentTime + RandomDelay; the list must not be empty.
+  // CurrentTime + RandomDelay; the list must not be empty. A delay or a
+  // firing time beyond the double range is the overflow of the
+  // transition's «Лямда».
   template <class Random>
   void SchedulePending(Random& random);
 
@@ -96,6 +98,9 @@ public:
     return {times_[slot], tags_[slot].Kind, tags_[slot].Transition};
   }
   int PendingCount() const { return pendingCount_; }
+  // Uniform values drawn since Reset: by the delays (as many as each law
+  // takes) and by the conflict and collision draws.
+  std::int64_t ValuesDrawn() const { return valuesDrawn_; }
   const TransitionParameters& Pending(int i) const { return Params(pending_[static_cast<std::size_t>(i - 1)]); }
 
   double CurrentTime = 0;
@@ -158,6 +163,8 @@ private:
   TransitionMask heldBack_ = 0;
   bool anyCollisionGroup_ = false;
   std::array<DelayLaw, MaxTransitions> laws_{};
+  std::array<std::int32_t, MaxTransitions> valuesPerDelay_{};
+  std::int64_t valuesDrawn_ = 0;
 };
 
 }  // namespace petrilab

@@ -126,7 +126,7 @@ double Generators::RandomHyperExponential(double lambda, double g) {
 }
 
 double Generators::RandomDelay(double lambda, double g, int transition) {
-  return RandomDelay(PlanDelay(lambda, g, transition));
+  return delay_draws::NamingOverflow(transition, [&] { return RandomDelay(PlanDelay(lambda, g, transition)); });
 }
 
 double Generators::RandomDelay(const DelayLaw& law) {
@@ -137,7 +137,7 @@ double Generators::RandomDelay(const DelayLaw& law) {
 double Pcg64Generators::RandomUniform() { return delay_draws::Pcg64Draws{*this}.Next(); }
 
 double Pcg64Generators::RandomDelay(double lambda, double g, int transition) {
-  return RandomDelay(PlanDelay(lambda, g, transition));
+  return delay_draws::NamingOverflow(transition, [&] { return RandomDelay(PlanDelay(lambda, g, transition)); });
 }
 
 double Pcg64Generators::RandomDelay(const DelayLaw& law) {

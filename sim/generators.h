@@ -79,8 +79,10 @@ using DelayLaw = std::variant<ExponentialLaw, ErlangLaw, UniformAfterErlangLaw, 
 // The law RandomDelay(lambda, g, transition) draws from. A fault that comes
 // from lambda or g (negative, zero, an Erlang order above MaxErlangOrder, a
 // hyperexponential rate beyond the double range) is raised as a CellError
-// naming the transition's cell of «Лямда» or «g»; the zero divide and the
-// overflow keep the platform's messages after the cell's name.
+// naming the transition's cell of «Лямда» or «g», and so is a drawn delay
+// beyond the double range (a rate near 0), as the fault of «Лямда»; the
+// zero divide and the overflow keep the platform's messages after the
+// cell's name.
 DelayLaw PlanDelay(double lambda, double g, int transition);
 
 class Generators {

@@ -21,20 +21,28 @@ void Simulation::RunWith(Random& random, const NetModel& net, const ReachableSet
                          const RunProgress& progress) {
   Reset(random, net, reachable, parameters, endTime, modelStep);
 
-  // The callback is called before events number ProgressInterval,
-  // 2 ProgressInterval, ...; the clock is checked for a stall every
-  // StallWindow events.
+  // The callback is called after every ProgressInterval events, or sooner
+  // once the run has drawn ProgressInterval uniform values since the last
+  // call, so that what passes between two calls is bounded whatever an
+  // event costs; the clock is checked for a stall at every
+  // StallWindow / ProgressInterval-th call.
   std::int64_t untilProgress = ProgressInterval;
+  std::int64_t drawnUntilProgress = ProgressInterval;
   int untilStallCheck = StallWindow / ProgressInterval;
+  std::int64_t windowEvents = 0;
   double stallCheckedAt = 0;
   do {
-    if (--untilProgress == 0) [[unlikely]] {
+    // One branch for both counts.
+    if ((--untilProgress == 0) | (calendar_.ValuesDrawn() >= drawnUntilProgress)) [[unlikely]] {
+      windowEvents += ProgressInterval - untilProgress;
       untilProgress = ProgressInterval;
+      drawnUntilProgress = calendar_.ValuesDrawn() + ProgressInterval;
       if (progress && !progress(calendar_.CurrentTime)) throw UserError(RunStoppedMessage);
       if (--untilStallCheck == 0) {
         untilStallCheck = StallWindow / ProgressInterval;
-        CheckStall(stallCheckedAt, endTime);
+        CheckStall(stallCheckedAt, endTime, windowEvents);
         stallCheckedAt = calendar_.CurrentTime;
+        windowEvents = 0;
       }
     }
     const CalendarEvent e = calendar_.TakeFirstEvent();
@@ -209,16 +217,16 @@ void Simulation::ScheduleAfterDrop(Random& random, double dropTime) {
   calendar_.CurrentTime = entered;
 }
 
-void Simulation::CheckStall(double from, double endTime) const {
+void Simulation::CheckStall(double from, double endTime, std::int64_t events) const {
   const double now = calendar_.CurrentTime;
   if (now >= endTime) return;
   // Events the rest of the run would take at the pace of the last window:
   // beyond the range of the firing count the end is never reached.
   const long double moved = static_cast<long double>(now) - from;
-  if (moved > 0 &&
-      (static_cast<long double>(endTime) - now) / moved * StallWindow < static_cast<long double>(INT64_MAX))
+  if (moved > 0 && (static_cast<long double>(endTime) - now) / moved * static_cast<long double>(events) <
+                       static_cast<long double>(INT64_MAX))
     return;
-  throw UserError("Модельное время не продвигается: за " + IntToStr(StallWindow) + " событий часы сдвинулись с " +
+  throw UserError("Модельное время не продвигается: за " + IntToStr(events) + " событий часы сдвинулись с " +
                   FloatToStr(from) + " только до " + FloatToStr(now) + ", и время " + FloatToStr(endTime) +
                   " не будет достигнуто");
 }

@@ -44,8 +44,9 @@ struct SimulationResult {
 // The message of a run that the progress callback stopped.
 inline constexpr const char* RunStoppedMessage = "Моделирование прервано";
 
-// Called every few thousand events with the model time reached; returning
-// false stops the run, which then fails like any other.
+// Called every few thousand events, or as many uniform values drawn, with
+// the model time reached; returning false stops the run, which then fails
+// like any other.
 using RunProgress = std::function<bool(double modelTime)>;
 
 // The stream a run draws from.
@@ -73,11 +74,15 @@ public:
   void LimitFirings(std::int64_t n) { firingLimit_ = n; }
   // Accepted firings of the run in progress, for a progress report.
   std::int64_t FiringsSoFar() const { return work_.AcceptedFirings; }
+  // Uniform values the run in progress (or the last one) has drawn.
+  std::int64_t ValuesDrawnSoFar() const { return calendar_.ValuesDrawn(); }
 
-  // How many events pass between two calls of the progress callback.
+  // At most how many events, or uniform values drawn, pass between two
+  // calls of the progress callback.
   static constexpr std::int64_t ProgressInterval = 4096;
-  // A run whose clock moves less than one unit in the last place of the end
-  // time over this many events cannot reach its end: it is stopped.
+  // A run whose clock, over StallWindow events or as many values drawn (as
+  // counted between progress calls), moves too little to reach its end
+  // within the range of the firing count is stopped.
   static constexpr std::int64_t StallWindow = ProgressInterval * 256;
 
 private:
@@ -128,9 +133,9 @@ private:
   template <class Random>
   void ScheduleAfterDrop(Random& random, double dropTime);
   [[noreturn]] void ThrowFiringLimit() const;
-  // Fails when the clock, which stood at from StallWindow events ago, cannot
-  // reach endTime at its pace.
-  void CheckStall(double from, double endTime) const;
+  // Fails when the clock, which stood at from the given number of events
+  // ago, cannot reach endTime at its pace.
+  void CheckStall(double from, double endTime, std::int64_t events) const;
   int FindNumber(const Marking& m) const;
   [[noreturn]] void ThrowNotNumbered(const Marking& m) const;
 

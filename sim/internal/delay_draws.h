@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 #include "net/load_net.h"
@@ -181,9 +182,37 @@ double Draw(Stream& stream, const DelayFault& fault) {
   throw CellError(NetGridId::Table, fault.transition, RowOf(fault), fault.message);
 }
 
+// The uniform values a draw from the law takes (a fault's, before it is
+// raised).
+inline int ValuesTaken(const DelayLaw& law) {
+  struct Count {
+    int operator()(const ExponentialLaw&) const { return 1; }
+    int operator()(const ErlangLaw& l) const { return l.order; }
+    int operator()(const UniformAfterErlangLaw& l) const { return l.discarded.order + 1; }
+    int operator()(const HyperExponentialLaw&) const { return 2; }
+    int operator()(const DelayFault& f) const { return f.drawsFirst; }
+  };
+  return std::visit(Count{}, law);
+}
+
 template <class Stream>
 double DrawFrom(Stream& stream, const DelayLaw& law) {
   return std::visit([&stream](const auto& planned) { return Draw(stream, planned); }, law);
+}
+
+// draw() of a delay of the transition, or of a time made from it. Only a
+// rate near 0 makes a delay beyond the double range, so the overflow is
+// raised as the fault of the transition's «Лямда».
+template <class Draw>
+double NamingOverflow(int transition, Draw&& draw) {
+  try {
+    return draw();
+  } catch (const CellError&) {
+    throw;
+  } catch (const UserError& e) {
+    if (std::string_view(e.what()) != OverflowMessage) throw;
+    throw CellError(NetGridId::Table, transition, LambdaRow, OverflowMessage);
+  }
 }
 
 }  // namespace petrilab::delay_draws

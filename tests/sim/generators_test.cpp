@@ -191,6 +191,10 @@ TEST(RandomDelay, Errors) {
       {0, 4, lambda + DivisionByZeroMessage},
       {0, 0.333, lambda + DivisionByZeroMessage},
       {1e308, 1e30, lambda + OverflowMessage},
+      // A rate so near 0 that the drawn delay is beyond the double range.
+      {4.9e-324, 1, lambda + OverflowMessage},
+      {1e-320, 0.5, lambda + OverflowMessage},
+      {4.9e-324, 0.333, lambda + OverflowMessage},
       {2, 0, g + DivisionByZeroMessage},
       {-1, 1, lambda + "отрицательное значение"},
       {2, -0.5, g + "отрицательное значение"},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -546,6 +547,11 @@ TEST(Simulation, FailuresKeepThePreviousResult) {
        "Таблица дополнительных значений, T2, «Лямда»: Floating point division by zero"},
       {"empty g", [](SmallNet& s) { s.params[1].G = 0; }, 100,
        "Таблица дополнительных значений, T2, «g»: Floating point division by zero"},
+      {"a rate whose delays are beyond the double range", [](SmallNet& s) { s.params[1].Lambda = 4.9e-324; }, 100,
+       "Таблица дополнительных значений, T2, «Лямда»: Floating point overflow"},
+      // Delays near 1e307 and no end before the largest double.
+      {"firing times beyond the double range", [](SmallNet& s) { s.params[1].Lambda = 1e-307; },
+       std::numeric_limits<double>::max(), "Таблица дополнительных значений, T2, «Лямда»: Floating point overflow"},
       {"negative rate", [](SmallNet& s) { s.params[1].Lambda = -2; }, 100,
        "Таблица дополнительных значений, T2, «Лямда»: отрицательное значение"},
       {"order above 1000", [](SmallNet& s) { s.params[1].G = 0.0001; }, 100,
@@ -638,19 +644,25 @@ TEST(Simulation, ADroppedEventLeavingNoFiringEventSchedulesTheHeldBack) {
 TEST(Simulation, RunsThatCannotEndStopWithAMessage) {
   struct Case {
     std::string name;
-    double lambda;
+    double lambda, g;
     double endTime;
     std::int64_t limit;  // 0: none
     std::string message;
   };
+  const std::string stall = "Модельное время не продвигается: за ";
   const std::vector<Case> cases = {
-      {"firing limit", 1, 1000, 5, "Моделирование остановлено: достигнут предел числа срабатываний (5)"},
+      {"firing limit", 1, 1, 1000, 5, "Моделирование остановлено: достигнут предел числа срабатываний (5)"},
       // The clock moves some 1e-300 a firing: it would take 10^300 firings.
-      {"a clock that hardly moves", 1e300, 1, 0, "Модельное время не продвигается: за 1048576 событий"},
+      {"a clock that hardly moves", 1e300, 1, 1, 0, stall + "1048576 событий"},
+      // Beyond one value an event the window is one of values drawn: 256
+      // times 4096 of them (and the first window counts the event due).
+      {"a clock that hardly moves, Erlang of order 1000", 1e300, 0.001, 1, 0, stall + "1281 событий"},
+      {"a clock that hardly moves, hyperexponential", 1e300, 4, 1, 0, stall + "524289 событий"},
   };
   for (const Case& c : cases) {
     SmallNet s = MakeSmallNet({{1}}, {{1}}, {1}, {{1}});
     s.params[0].Lambda = c.lambda;
+    s.params[0].G = c.g;
     Generators gen;
     gen.UniformState = 0.5;
     Simulation sim(gen);
@@ -658,6 +670,9 @@ TEST(Simulation, RunsThatCannotEndStopWithAMessage) {
     const std::string message = RunError(sim, s, c.endTime);
     EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.name << ": " << message;
     EXPECT_EQ(sim.Result().AcceptedFirings, 0) << c.name;
+    // However many values an event takes, the stop comes after a bounded
+    // number of them.
+    EXPECT_LE(sim.ValuesDrawnSoFar(), 2 * Simulation::StallWindow) << c.name;
   }
   // A run that needs exactly the limit ends normally.
   SmallNet s = MakeSmallNet({{1}}, {{1}}, {1}, {{1}});
