@@ -2,9 +2,11 @@
 // window closes.
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/application.h"
 #include "app/desktop.h"
@@ -18,6 +20,12 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(PETRILAB_VERSION));
   // Hidden windows stay alive; only closing the parameter window quits.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's own texts (file dialogs, standard buttons, context menus) in the
+  // windows' language, whatever the system's locale; English where the
+  // translations are not installed.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
 
   // Undocumented: `--screenshots DIR [NET]` walks one study with a fixed
   // random stream, then one of the net file NET (by default the 8-place

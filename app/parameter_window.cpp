@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include <array>
 
 #include "app/net_status.h"
+#include "platform/qt/file_dialogs.h"
 #include "platform/qt/grid_view.h"
 #include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
@@ -85,9 +85,9 @@ public:
   explicit QtFileDialogs(QWidget& parent) : parent_(parent) {}
 
   std::optional<std::string> OpenFileName() override {
-    const QString path = QFileDialog::getOpenFileName(
-        &parent_, QStringLiteral("Открыть сеть"), QString(),
-        QStringLiteral("Сети (*.json *.pnml);;Сети petrilab (*.json);;PNML (*.pnml);;Все файлы (*)"));
+    const QString path =
+        qt::OpenFileName(&parent_, QStringLiteral("Открыть сеть"),
+                         QStringLiteral("Сети (*.json *.pnml);;Сети petrilab (*.json);;PNML (*.pnml);;Все файлы (*)"));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   }
@@ -95,9 +95,8 @@ public:
   std::optional<std::string> SaveFileName(const std::string& suggestion) override {
     const QString pnmlFilter = QStringLiteral("PNML (*.pnml)");
     QString filter;
-    QString path =
-        QFileDialog::getSaveFileName(&parent_, QStringLiteral("Сохранить сеть"), QString::fromStdString(suggestion),
-                                     QStringLiteral("Сети petrilab (*.json);;") + pnmlFilter, &filter);
+    QString path = qt::SaveFileName(&parent_, QStringLiteral("Сохранить сеть"), QString::fromStdString(suggestion),
+                                    QStringLiteral("Сети petrilab (*.json);;") + pnmlFilter, &filter);
     if (path.isEmpty()) return std::nullopt;
     // A name typed without an extension takes the chosen filter's.
     if (QFileInfo(path).suffix().isEmpty() && filter == pnmlFilter) path += QStringLiteral(".pnml");

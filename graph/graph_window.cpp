@@ -1,7 +1,6 @@
 #include "graph/graph_window.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -22,6 +21,7 @@
 #include <cmath>
 
 #include "graph/painting.h"
+#include "platform/qt/file_dialogs.h"
 #include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
@@ -259,7 +259,7 @@ void GraphWindow::Export() {
   const QString title = QStringLiteral("Экспорт графа"), suggestion = QStringLiteral("markov.svg"),
                 filters = QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)");
   const QString path = chooseSaveFile_ ? chooseSaveFile_(title, suggestion, filters, &filter)
-                                       : QFileDialog::getSaveFileName(this, title, suggestion, filters, &filter);
+                                       : qt::SaveFileName(this, title, suggestion, filters, &filter);
   if (path.isEmpty()) return;
   QString file = path;
   if (QFileInfo(file).suffix().isEmpty())

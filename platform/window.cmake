@@ -1,6 +1,8 @@
 # The Qt layer every window is built on: a table model over StringGrid, the
-# table view set-up, the error box and the window binding.
+# table view set-up, the error box, the file dialogs and the window binding.
 add_library(petrilab_qt_platform STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/qt/file_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/file_dialogs.h
   ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/grid_view.h
   ${CMAKE_CURRENT_LIST_DIR}/qt/show_controls.cpp

@@ -1,12 +1,12 @@
 #include "tree/tree_window.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "platform/qt/file_dialogs.h"
 #include "platform/qt/grid_view.h"
 #include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
@@ -38,8 +38,8 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
   auto* exportDot = new QAction(QStringLiteral("Экспорт DOT…"), this);
   exportDot->setObjectName("ExportDotAction");
   connect(exportDot, &QAction::triggered, this, [this] {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт DOT"), QString(),
-                                                QStringLiteral("Graphviz DOT (*.dot *.gv)"));
+    QString path =
+        qt::SaveFileName(this, QStringLiteral("Экспорт DOT"), QString(), QStringLiteral("Graphviz DOT (*.dot *.gv)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".dot");
     qt::RunHandler(this, [this, file = path.toStdString()] { form_.ExportDot(file); });

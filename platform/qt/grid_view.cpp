@@ -1,11 +1,11 @@
 #include "platform/qt/grid_view.h"
+#include "platform/qt/file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -364,8 +364,7 @@ bool GridTable::ExportCsv(const QString& path) const {
 }
 
 void GridTable::ExportCsvAsked() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт CSV"), QString(), QStringLiteral("CSV (*.csv)"));
+  const QString path = SaveFileName(this, QStringLiteral("Экспорт CSV"), QString(), QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
   if (!ExportCsv(path))
     QMessageBox::critical(this, window()->windowTitle(), QStringLiteral("Не удалось записать файл %1").arg(path));
