@@ -18,8 +18,14 @@ Application::Application(double uniformState, std::uint64_t pcgSeed)
   Form1.Connect(Form2, Form4, Form5);
   Form4.ConnectGraphWindow(Form8.Form);
   Form4.ConnectExactWindow(Form9.Form);
-  Form2.ConnectTreeBuilt([this] {
-    if (Form4.ForgetOldMarkings()) Form8.Clear();
+  // Every window hears of every change of the study and decides for itself
+  // what of its content goes or is marked out of date.
+  study.SetChangeListener([this](StudyChange change) {
+    Form2.StudyChanged();
+    Form4.StudyChanged(change);
+    Form5.StudyChanged();
+    Form8.StudyChanged();
+    Form9.StudyChanged();
   });
   Form4.ConnectBadCell([this](const CellError& e) { Form1.ShowBadCell(e); });
   Form1.Form.Show();

@@ -36,6 +36,7 @@ public:
   SimulationWindow& Form4() { return *form4_; }
   PictureWindow& Form5() { return *form5_; }
   GraphWindow& Form8() { return *form8_; }
+  ExactWindow& Form9() { return *form9_; }
 
   // Re-reads every window from its form (after a form changed outside a
   // click, e.g. a test writing cells).

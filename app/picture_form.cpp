@@ -40,6 +40,14 @@ void PictureForm::NetLoaded() {
     drawn_ = LayoutNetPicture(net, metrics_);
   game_ = TokenGame(net);
   ++pictures_;
+  drawnNet_ = study_.Changes().net;
+  StudyChanged();
+}
+
+void PictureForm::StudyChanged() {
+  const bool outdated = drawnNet_ != study_.Changes().net;
+  StaleNote.Caption = outdated ? OutdatedNote(StudyChange::Net) : "";
+  StaleNote.Visible = outdated;
 }
 
 void PictureForm::SetMetrics(const TextMetrics& metrics) {

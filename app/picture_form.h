@@ -22,10 +22,15 @@ public:
 
   Window Form{"Модель"};
   Button Button1{"Сброс"};
+  // Shown while the study's net differs from the one drawn: its counts
+  // were changed and no net was fixed since.
+  Label StaleNote{"", false};
 
   // "Закрепить Параметры" loaded a net: the picture and the game start
   // anew from it.
   void NetLoaded();
+  // Told of every change of the study.
+  void StudyChanged();
   // A click on transition t: fires it and the instantaneous transitions
   // after it when it is enabled; anything else does nothing. A closure that
   // never ends throws its UserError and keeps the marking.
@@ -52,6 +57,7 @@ private:
   std::optional<NetPicture> drawn_;
   TokenGame game_;
   int pictures_ = 0;
+  int drawnNet_ = 0;  // the study's net generation when the picture was made
 };
 
 // Whether two nets are drawn alike: the same counts, matrices, initial

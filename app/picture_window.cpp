@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "graph/painting.h"
+#include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
 
 namespace petrilab {
@@ -206,6 +207,11 @@ PictureWindow::PictureWindow(PictureForm& form, QWidget* parent) : QWidget(paren
   top->addWidget(button1_);
   auto* hint = new QLabel(QStringLiteral("Щелчок по выделенному переходу запускает его"), this);
   top->addWidget(hint);
+  staleNote_ = new QLabel(this);
+  staleNote_->setObjectName("StaleNote");
+  qt::LookOutdated(*staleNote_);
+  staleNote_->setContentsMargins(16, 0, 0, 0);
+  top->addWidget(staleNote_);
   top->addStretch(1);
   layout->addLayout(top);
   canvas_ = new NetCanvas(form_, this);
@@ -226,6 +232,7 @@ PictureWindow::PictureWindow(PictureForm& form, QWidget* parent) : QWidget(paren
 void PictureWindow::RefreshControls() {
   button1_->setText(Text(form_.Button1.Caption));
   button1_->setVisible(form_.Button1.Visible);
+  qt::Apply(*staleNote_, form_.StaleNote);
   canvas_->update();
 }
 

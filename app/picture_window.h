@@ -12,6 +12,7 @@
 #include "app/picture_form.h"
 
 class QPainter;
+class QLabel;
 class QPushButton;
 
 namespace petrilab {
@@ -68,6 +69,7 @@ public:
 private:
   PictureForm& form_;
   QPushButton* button1_;
+  QLabel* staleNote_;
   NetCanvas* canvas_;
   qt::WindowBinding* binding_;
 };

@@ -13,6 +13,9 @@ void GraphForm::Button1Click() {
   // The hand-over text says how many markings there are; the arrows and
   // loops come from the counts that the last finished run kept.
   drawn_ = MakeMarkovRun(lastMarkingIndex, study_.Run.Result(), study_.Net, study_.Reachable);
+  // Drawn from the last run: out of date at once when the net or the tree
+  // changed after it.
+  drawnAt_ = study_.RunMadeAt();
   if (!userChoseLayout_) {
     const bool graphviz = DefaultLayout(lastMarkingIndex) == GraphLayout::Graphviz;
     GraphvizLayoutButton.Checked = graphviz;
@@ -20,13 +23,13 @@ void GraphForm::Button1Click() {
   }
   LayOut();
   ExportButton.Visible = true;
+  StudyChanged();
 }
 
-void GraphForm::Clear() {
-  Graph = MarkovGraph{};
-  drawn_ = MarkovRun{};
-  ExportButton.Visible = false;
-  ++Layouts;
+void GraphForm::StudyChanged() {
+  const auto change = Graph.circles.empty() ? std::nullopt : ChangeSince(drawnAt_, study_.Changes(), StudyChange::Run);
+  StaleNote.Caption = change ? OutdatedNote(*change) : "";
+  StaleNote.Visible = change.has_value();
 }
 
 void GraphForm::CheckRingLayout() { Check(GraphLayout::Ring); }

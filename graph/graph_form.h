@@ -38,9 +38,12 @@ public:
   // that way (only when the button was not checked before).
   void CheckRingLayout();
   void CheckGraphvizLayout();
-  // After a new tree: the picture of the old list of markings goes; the
-  // next "Пуск" draws again.
-  void Clear();
+  // Told of every change of the study: a picture stays, marked out of date
+  // once the net, the list of markings or the run it was drawn from has
+  // been replaced; the next "Пуск" draws anew.
+  void StudyChanged();
+  // Over the picture: shown while it is out of date.
+  Label StaleNote{"", false};
 
   // The picture (geometry in graph/markov_graph.h); empty until the first
   // "Пуск", and kept when a hand-over number names no list of markings.
@@ -62,6 +65,7 @@ private:
   const Edit& handOver_;
   const Study& study_;
   MarkovRun drawn_;
+  Generations drawnAt_;
   bool userChoseLayout_ = false;
 };
 

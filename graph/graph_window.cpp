@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -167,6 +168,11 @@ GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt:
   graphviz_ = new QRadioButton(this);
   graphviz_->setObjectName("GraphvizLayoutButton");
   top->addWidget(graphviz_);
+  staleNote_ = new QLabel(this);
+  staleNote_->setObjectName("StaleNote");
+  qt::LookOutdated(*staleNote_);
+  staleNote_->setContentsMargins(16, 0, 0, 0);
+  top->addWidget(staleNote_);
   top->addStretch(1);
   fit_ = new QPushButton(this);
   fit_->setObjectName("FitButton");
@@ -206,6 +212,7 @@ void GraphWindow::RefreshControls() {
   qt::Apply(*edit1_, form_.Edit1);
   qt::Apply(*ring_, form_.RingLayoutButton);
   qt::Apply(*graphviz_, form_.GraphvizLayoutButton);
+  qt::Apply(*staleNote_, form_.StaleNote);
   qt::Apply(*fit_, form_.FitButton);
   qt::Apply(*export_, form_.ExportButton);
   if (shownLayouts_ != form_.Layouts) {

@@ -10,6 +10,7 @@
 
 #include "graph/graph_form.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -95,6 +96,7 @@ private:
   QLineEdit* edit1_;
   QRadioButton* ring_;
   QRadioButton* graphviz_;
+  QLabel* staleNote_;
   QPushButton* fit_;
   QPushButton* export_;
   GraphCanvas* canvas_;

@@ -24,6 +24,20 @@ void SimulationForm::PrepareTables() {
     StringGrid2.SetColWidth(c, StatisticsColumnWidths[static_cast<std::size_t>(c)]);
   preparedFor_ = study_.Reachable;
   preparedPlaces_ = study_.Net.PlaceCount;
+  shownAt_ = study_.Changes();
+  shownUpTo_ = StudyChange::Tree;
+  MarkIfOutdated();
+}
+
+void SimulationForm::StudyChanged(StudyChange change) {
+  if (change == StudyChange::Tree) ForgetOldMarkings();
+  MarkIfOutdated();
+}
+
+void SimulationForm::MarkIfOutdated() {
+  const auto change = shownAt_ ? ChangeSince(*shownAt_, study_.Changes(), shownUpTo_) : std::nullopt;
+  StaleNote.Caption = change ? OutdatedNote(*change) : "";
+  StaleNote.Visible = change.has_value();
 }
 
 bool SimulationForm::ForgetOldMarkings() {
@@ -67,6 +81,9 @@ void SimulationForm::ShowStatistics() {
   CheckRadioButton1();
   study_.ShowCounts(StringGrid1);
   study_.ShowStatistics(StringGrid2);
+  shownAt_ = study_.RunMadeAt();
+  shownUpTo_ = StudyChange::Run;
+  MarkIfOutdated();
 }
 
 void SimulationForm::RadioButton1Click() { study_.ShowCounts(StringGrid1); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "net/load_net.h"
@@ -67,6 +68,14 @@ public:
     return GeneratorChoice.ItemIndex == 1 ? GeneratorKind::Pcg64 : GeneratorKind::Classic;
   }
 
+  // Above the tables: shown while they hold the markings or the results of
+  // a net, a tree or a run that the study has replaced since.
+  Label StaleNote{"", false};
+  // Told of every change of the study. A new list of markings forgets the
+  // step counts (below); the tables stay, marked out of date, until
+  // "Моделирование" or a run writes them anew.
+  void StudyChanged(StudyChange change);
+
   // After a new tree: when its list of markings differs from the one the
   // tables were prepared for, the step table is emptied and "Время
   // (подсчитанное)" set to "0", so that no step count stands under the
@@ -109,6 +118,7 @@ public:
 private:
   void ClearStepTable();
   bool PreparedForTheseMarkings() const;
+  void MarkIfOutdated();
 
   Study& study_;
   const StringGrid& parameterTable_;
@@ -119,6 +129,11 @@ private:
   // prepared for; none before the first "Моделирование".
   ReachableSet preparedFor_;
   int preparedPlaces_ = -1;
+  // What the tables show was made at shownAt_, from the study's parts up to
+  // shownUpTo_ (the tree for tables just prepared, the run for results);
+  // nothing before the first "Моделирование".
+  std::optional<Generations> shownAt_;
+  StudyChange shownUpTo_ = StudyChange::Tree;
 };
 
 // Column widths of the statistics table, set by every "Моделирование".

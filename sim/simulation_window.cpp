@@ -200,6 +200,12 @@ QLayout* SimulationWindow::MakeControls() {
   generatorLabel_->setBuddy(generatorChoice_);
   controls->addWidget(generatorLabel_);
   controls->addWidget(generatorChoice_);
+  // Below the controls, so that none of them moves when it shows.
+  staleNote_ = new QLabel(this);
+  staleNote_->setObjectName("StaleNote");
+  qt::LookOutdated(*staleNote_);
+  staleNote_->setContentsMargins(0, 8, 0, 0);
+  controls->addWidget(staleNote_);
   controls->addStretch(1);
 
   return controls;
@@ -257,6 +263,7 @@ void SimulationWindow::RefreshControls() {
     widget->setVisible(true);
     widget->setEnabled(visible);
   }
+  qt::Apply(*staleNote_, form_.StaleNote);
 
   stringGrid1_->Refresh();
   stringGrid2_->Refresh();

@@ -67,6 +67,7 @@ private:
   QSpinBox* spinEdit1_;
   QLabel* generatorLabel_;      // "Генератор:"
   QComboBox* generatorChoice_;  // "классический" / "PCG64"
+  QLabel* staleNote_;
   qt::WindowBinding* binding_;
   int fittedStatisticsWidth_ = 0;
 };

@@ -66,12 +66,14 @@ ExactForm::Job ExactForm::Prepare() const {
   job.settings.run.generator = GeneratorChoice.ItemIndex == 1 ? GeneratorKind::Pcg64 : GeneratorKind::Classic;
   job.settings.seed = static_cast<std::uint64_t>(ReadCount(SeedEdit, 0, INT32_MAX));
   job.settings.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  job.madeAt = study_.Changes();
   return job;
 }
 
 ExactForm::Outcome ExactForm::Compute(const Job& job, const ReplicationKeepGoing& keepGoing,
                                       const ReplicationDone& done) const {
   Outcome outcome;
+  outcome.madeAt = job.madeAt;
   // The exact values first: a net it cannot solve needs no runs.
   outcome.exact = study_.Solve(parameterTable_);
   if (!outcome.exact.LongRun)
@@ -100,6 +102,14 @@ void ExactForm::Show(const Outcome& outcome) {
                  IntToStr(static_cast<std::int64_t>(e.StateCount)) +
                  "; коллизии не учитываются (при этих законах задержек их вероятность 0)";
   resultsNote_ = Note.Caption;
+  shownAt_ = outcome.madeAt;
+  StudyChanged();
+}
+
+void ExactForm::StudyChanged() {
+  const auto change = shownAt_ ? ChangeSince(*shownAt_, study_.Changes(), StudyChange::Tree) : std::nullopt;
+  StaleNote.Caption = change ? OutdatedNote(*change) : "";
+  StaleNote.Visible = change.has_value();
 }
 
 void ExactForm::ShowCancelled() {

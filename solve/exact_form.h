@@ -29,6 +29,9 @@ public:
   Edit SeedEdit{"1", true, false, "Зерно"};
   Button CompareButton{"Сравнить"};
   Label Note{""};
+  // Above the table and the chart: shown while they hold the values of a
+  // net or a list of markings that the study has replaced since.
+  Label StaleNote{"", false};
 
   // Per marking: "№", "Маркировка", then for the probability, the mean stay
   // and the mean return: exact, simulated mean, 95 % half-width, relative
@@ -53,10 +56,12 @@ public:
   // is touched), the tables and the chart written from its result.
   struct Job {
     ReplicationSettings settings;
+    Generations madeAt;  // the study when the settings were read
   };
   struct Outcome {
     ExactSolution exact;
     ReplicationSummary simulated;
+    Generations madeAt;
   };
   Job Prepare() const;
   Outcome Compute(const Job& job, const ReplicationKeepGoing& keepGoing = {}, const ReplicationDone& done = {}) const;
@@ -69,10 +74,15 @@ public:
   // show now.
   void ShowCancelled();
 
+  // Told of every change of the study. The simulation window's runs are
+  // not this window's: only a new net or list of markings outdates it.
+  void StudyChanged();
+
 private:
   std::string resultsNote_;  // the note of the results shown
   Study& study_;
   const StringGrid& parameterTable_;
+  std::optional<Generations> shownAt_;
 };
 
 }  // namespace petrilab

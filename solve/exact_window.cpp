@@ -63,6 +63,11 @@ ExactWindow::ExactWindow(ExactForm& form, QWidget* parent) : QWidget(parent, Qt:
   compare_ = new QPushButton(this);
   compare_->setObjectName("Compare");
   settings->addWidget(compare_, 0, Qt::AlignTop);
+  staleNote_ = new QLabel(this);
+  staleNote_->setObjectName("StaleNote");
+  qt::LookOutdated(*staleNote_);
+  staleNote_->setContentsMargins(12, 0, 0, 0);
+  settings->addWidget(staleNote_, 0, Qt::AlignTop);
   settings->addStretch(1);
   layout->addLayout(settings);
   note_ = new QLabel(this);
@@ -130,6 +135,7 @@ void ExactWindow::RefreshControls() {
   qt::Apply(*seed_, form_.SeedEdit);
   qt::Apply(*compare_, form_.CompareButton);
   qt::Apply(*note_, form_.Note);
+  qt::Apply(*staleNote_, form_.StaleNote);
   table_->Refresh();
   DrawChart();
 }

@@ -40,6 +40,7 @@ private:
   QLineEdit* seed_;
   QPushButton* compare_;
   QLabel* note_;
+  QLabel* staleNote_;
   qt::GridTable* table_;
   QChart* chart_;
   QCheckBox* logScale_;  // the chart's probabilities on a log scale

@@ -9,6 +9,59 @@
 
 namespace petrilab {
 
+namespace {
+
+// Whether the two nets agree in everything their counts use.
+bool SameNet(const NetModel& a, const NetModel& b) {
+  if (a.PlaceCount != b.PlaceCount || a.TransitionCount != b.TransitionCount) return false;
+  if (!MarkingsEqual(a, a.InitialMarking, b.InitialMarking)) return false;
+  for (int t = 1; t <= a.TransitionCount; ++t) {
+    if (a.InstantFlag(t) != b.InstantFlag(t)) return false;
+    for (int p = 1; p <= a.PlaceCount; ++p)
+      if (a.In(t, p) != b.In(t, p) || a.Out(t, p) != b.Out(t, p)) return false;
+  }
+  return true;
+}
+
+bool SameMarkings(const NetModel& net, const ReachableSet& a, const ReachableSet& b) {
+  if (a.LastMarkingIndex != b.LastMarkingIndex) return false;
+  for (int k = 0; k <= a.LastMarkingIndex; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (!MarkingsEqual(net, a.ReachableMarkings[i], b.ReachableMarkings[i])) return false;
+  }
+  return true;
+}
+
+// The cells of the table of additional values that a net of that many
+// transitions reads.
+std::vector<std::string> TableTexts(const StringGrid& table, int transitions) {
+  std::vector<std::string> texts;
+  for (int t = 1; t <= transitions; ++t)
+    for (int row = 1; row <= TableRows; ++row) texts.push_back(table.Cell(t, row));
+  return texts;
+}
+
+}  // namespace
+
+std::optional<StudyChange> ChangeSince(const Generations& made, const Generations& now, StudyChange last) {
+  if (made.net != now.net) return StudyChange::Net;
+  if (last >= StudyChange::Tree && made.tree != now.tree) return StudyChange::Tree;
+  if (last >= StudyChange::Run && made.run != now.run) return StudyChange::Run;
+  return std::nullopt;
+}
+
+std::string OutdatedNote(StudyChange change) {
+  switch (change) {
+    case StudyChange::Net:
+      return "устарело: сеть изменена";
+    case StudyChange::Tree:
+      return "устарело: построено новое дерево";
+    case StudyChange::Run:
+      return "устарело: выполнен новый прогон";
+  }
+  return {};
+}
+
 SimulationTables::SimulationTables()
     : transitions(11, 11, 1, 1),
       statistics(StatisticsColumns, MinStatisticsRows, 1, 1),
@@ -27,13 +80,42 @@ Study::Study(double uniformState, std::uint64_t pcgSeed) : Pcg(pcgSeed) {
   Random.UniformState = uniformState;
 }
 
-void Study::SetNetSize(int places, int transitions) {
-  assert(places >= 1 && places <= MaxPlaces && transitions >= 1 && transitions <= MaxTransitions);
-  Net.PlaceCount = places;
-  Net.TransitionCount = transitions;
+void Study::Changed(StudyChange change) {
+  switch (change) {
+    case StudyChange::Net:
+      ++generations_.net;
+      break;
+    case StudyChange::Tree:
+      ++generations_.tree;
+      break;
+    case StudyChange::Run:
+      ++generations_.run;
+      runMadeAt_ = generations_;
+      break;
+  }
+  if (changed_) changed_(change);
 }
 
-void Study::LoadNet(const NetGrids& grids) { LoadNetModel(grids, Net); }
+void Study::NetMayHaveChanged(const NetModel& before, const StringGrid& table) {
+  std::vector<std::string> texts = TableTexts(table, Net.TransitionCount);
+  const bool same = SameNet(before, Net) && texts == loadedTable_;
+  loadedTable_ = std::move(texts);
+  if (!same) Changed(StudyChange::Net);
+}
+
+void Study::SetNetSize(int places, int transitions) {
+  assert(places >= 1 && places <= MaxPlaces && transitions >= 1 && transitions <= MaxTransitions);
+  if (places == Net.PlaceCount && transitions == Net.TransitionCount) return;
+  Net.PlaceCount = places;
+  Net.TransitionCount = transitions;
+  Changed(StudyChange::Net);
+}
+
+void Study::LoadNet(const NetGrids& grids) {
+  const NetModel before = Net;
+  LoadNetModel(grids, Net);
+  NetMayHaveChanged(before, grids.table);
+}
 
 void Study::LoadSheet(const NetSheet& sheet) {
   SheetGrids grids(sheet);
@@ -41,8 +123,10 @@ void Study::LoadSheet(const NetSheet& sheet) {
   net.PlaceCount = sheet.places;
   net.TransitionCount = sheet.transitions;
   LoadNetModel(grids.View(), net);
+  const NetModel before = Net;
   Net = net;
   sheet_.emplace(std::move(grids));
+  NetMayHaveChanged(before, sheet_->table);
 }
 
 const StringGrid& Study::SheetTable() const {
@@ -50,7 +134,20 @@ const StringGrid& Study::SheetTable() const {
   return sheet_->table;
 }
 
-void Study::BuildTree() { Tree.BuildReachabilityTree(Net, Reachable); }
+void Study::BuildTree() {
+  const ReachableSet before = Reachable;
+  // A build stopped by a limit has published the markings it numbered too.
+  const auto compare = [&] {
+    if (!SameMarkings(Net, before, Reachable)) Changed(StudyChange::Tree);
+  };
+  try {
+    Tree.BuildReachabilityTree(Net, Reachable);
+  } catch (...) {
+    compare();
+    throw;
+  }
+  compare();
+}
 
 void Study::Simulate(const RunSettings& settings, const StringGrid& table, const RunProgress& progress) {
   const double endTime = StrToFloat(settings.time);
@@ -62,6 +159,7 @@ void Study::Simulate(const RunSettings& settings, const StringGrid& table, const
   else
     Run.DrawFrom(&Random);
   Run.Run(Net, Reachable, parameters, endTime, modelStep, progress);
+  Changed(StudyChange::Run);
 }
 
 void Study::Simulate(const RunSettings& settings, const RunProgress& progress) {

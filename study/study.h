@@ -7,9 +7,12 @@
 // shaped as the parameter window's.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "net/load_net.h"
 #include "net/net_model.h"
@@ -48,6 +51,27 @@ struct SheetGrids {
   StringGrid marking, table, di, dq;
 };
 
+// What a study replaces, in the order in which one outdates the next: a
+// new net outdates its tree, a new list of markings the runs made on it.
+enum class StudyChange { Net, Tree, Run };
+
+// How many times the study's net, its numbered markings and its run were
+// replaced. A window keeps the generations that what it shows was made at:
+// any that moved on since make that content out of date.
+struct Generations {
+  int net = 0;   // the counts, the matrices, the marking or the table of additional values changed
+  int tree = 0;  // a build changed the numbered markings
+  int run = 0;   // a run finished
+  bool operator==(const Generations&) const = default;
+};
+
+// The first change, in the order net, tree, run and none past last, by which
+// now differs from made; nothing while content made at made still belongs.
+// Content that depends on the net alone passes last = StudyChange::Net.
+std::optional<StudyChange> ChangeSince(const Generations& made, const Generations& now, StudyChange last);
+// The note a window shows over content that change made out of date.
+std::string OutdatedNote(StudyChange change);
+
 class Study {
 public:
   // The classic stream starts at uniformState (0 <= uniformState < 1), the
@@ -56,6 +80,12 @@ public:
   // Run draws from this study's own Random; a copy would draw from another's.
   Study(const Study&) = delete;
   Study& operator=(const Study&) = delete;
+
+  // Told after every change that Changes() counts, once it is counted.
+  void SetChangeListener(std::function<void(StudyChange)> listener) { changed_ = std::move(listener); }
+  const Generations& Changes() const { return generations_; }
+  // The generations the last finished run was made at, its own included.
+  const Generations& RunMadeAt() const { return runMadeAt_; }
 
   // The counts of places and transitions, as "Утвердить" sets them.
   void SetNetSize(int places, int transitions);
@@ -111,7 +141,16 @@ public:
   Simulation Run{Random};
 
 private:
+  void NetMayHaveChanged(const NetModel& before, const StringGrid& table);
+  void Changed(StudyChange change);
+
   std::optional<SheetGrids> sheet_;
+  std::function<void(StudyChange)> changed_;
+  Generations generations_;
+  Generations runMadeAt_;
+  // The texts of the table of additional values of the last load: the run's
+  // parameters, which the net model does not hold.
+  std::vector<std::string> loadedTable_;
 };
 
 }  // namespace petrilab

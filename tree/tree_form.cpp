@@ -27,17 +27,23 @@ void TreeForm::SpeedButton1Click() {
     study_.BuildTree();
   } catch (const UserError&) {
     ShowTree();
-    if (treeBuilt_) treeBuilt_();
     throw;
   }
   ShowTree();
-  if (treeBuilt_) treeBuilt_();
 }
 
 void TreeForm::ShowTree() {
   petrilab::ShowTree(study_.Net, study_.Tree, StringGrid1);
   // Made now, so that it is the table's tree even if the net changes later.
   shownDot_ = study_.Tree.TreeList().empty() ? std::string() : TreeToDot(study_.Net, study_.Tree);
+  shownAt_ = study_.Changes();
+  StudyChanged();
+}
+
+void TreeForm::StudyChanged() {
+  const auto change = shownDot_.empty() ? std::nullopt : ChangeSince(shownAt_, study_.Changes(), StudyChange::Net);
+  StaleNote.Caption = change ? OutdatedNote(*change) : "";
+  StaleNote.Visible = change.has_value();
 }
 
 void TreeForm::ResetTable() {
@@ -50,6 +56,7 @@ void TreeForm::ResetTable() {
   for (int col = 0; col < TreeTableColumns; ++col)
     for (int row = 1; row <= ResetRows; ++row) StringGrid1.SetCell(col, row, "");
   shownDot_.clear();
+  StudyChanged();
 }
 
 void TreeForm::ExportDot(const std::string& path) const {

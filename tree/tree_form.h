@@ -1,9 +1,7 @@
 #pragma once
 // The tree window (Form2) without a toolkit: its table and its button.
 
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "platform/controls.h"
 #include "platform/string_grid.h"
@@ -15,14 +13,14 @@ class TreeForm {
 public:
   // The study outlives the form.
   explicit TreeForm(Study& study);
-  // Told after every build, finished or stopped by a limit: the list of
-  // markings may have changed, and results of the old one must go.
-  void ConnectTreeBuilt(std::function<void()> treeBuilt) { treeBuilt_ = std::move(treeBuilt); }
 
   Window Form{"Дерево достижимости"};
   Button SpeedButton1{"Построить дерево достижимости"};  // builds the tree and shows it in StringGrid1
   // 7 columns, one fixed heading row, no fixed column, not editable.
   StringGrid StringGrid1;
+  // Above the table: shown while the table holds a tree of a net that has
+  // changed since.
+  Label StaleNote{"", false};
 
   // "Построить дерево достижимости": BuildReachabilityTree, then ShowTree.
   // A build that stops at a limit still shows the vertices it built before
@@ -43,10 +41,14 @@ public:
   // That digraph, made when the table was filled; empty while it shows none.
   const std::string& ShownDot() const { return shownDot_; }
 
+  // Told of every change of the study: a tree the table shows stays,
+  // marked out of date when its net changed.
+  void StudyChanged();
+
 private:
   Study& study_;
-  std::function<void()> treeBuilt_;
   std::string shownDot_;
+  Generations shownAt_;
 };
 
 }  // namespace petrilab

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -23,6 +24,11 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
   speedButton1_->setObjectName("SpeedButton1");
   speedButton1_->setMinimumHeight(41);
   layout->addWidget(speedButton1_);
+  staleNote_ = new QLabel(this);
+  staleNote_->setObjectName("StaleNote");
+  staleNote_->setContentsMargins(6, 2, 6, 2);
+  qt::LookOutdated(*staleNote_);
+  layout->addWidget(staleNote_);
 
   qt::GridLook look;
   look.cellColour = qt::MoneyGreenColour;
@@ -53,6 +59,7 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
 
 void TreeWindow::RefreshControls() {
   qt::Apply(*speedButton1_, form_.SpeedButton1);
+  qt::Apply(*staleNote_, form_.StaleNote);
   stringGrid1_->Refresh();
   // Wide enough for every column and the vertical scroll bar whenever the
   // columns change; the user may resize freely in between.

@@ -5,6 +5,7 @@
 
 #include "tree/tree_form.h"
 
+class QLabel;
 class QPushButton;
 
 namespace petrilab {
@@ -25,6 +26,7 @@ public:
 private:
   TreeForm& form_;
   QPushButton* speedButton1_;
+  QLabel* staleNote_;
   qt::GridTable* stringGrid1_;
   qt::WindowBinding* binding_;
   int fittedWidth_ = 0;

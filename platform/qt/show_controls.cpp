@@ -20,6 +20,17 @@ void Apply(QLabel& widget, const Label& label) {
   widget.setVisible(label.Visible);
 }
 
+void LookOutdated(QLabel& widget) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, QColor(0xb0, 0, 0));
+  widget.setPalette(palette);
+  QFont font = widget.font();
+  font.setBold(true);
+  widget.setFont(font);
+  widget.setWordWrap(true);
+  widget.setVisible(false);
+}
+
 void Apply(QGroupBox& widget, const Label& caption) {
   widget.setTitle(Text(caption.Caption));
   widget.setVisible(caption.Visible);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "net/net_io.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "support/user_error.h"
@@ -268,20 +269,22 @@ void TypeTwoTokenNet(ParameterForm& f) {
   f.SpeedButton5Click();
 }
 
-// A new tree with another list of markings clears the results of the old
-// one: step counts, their total and the graph; the same list keeps them.
-TEST(Application, ANewListOfMarkingsClearsTheOldResults) {
+// A new tree with another list of markings forgets the step counts and
+// their total; the graph stays, marked out of date. The same list keeps
+// them all as they were.
+TEST(Application, ANewListOfMarkingsForgetsTheStepCountsAndMarksTheGraph) {
   Application app(0.5);
   WalkTheRoad(app);
   app.Form4.Button1Click();  // "Частоты"
   const std::string total = app.Form4.LabeledEdit1.Text;
   ASSERT_NE(total, "0");
-  ASSERT_FALSE(app.Form8.Graph.circles.empty());
+  const std::size_t circles = app.Form8.Graph.circles.size();
+  ASSERT_GT(circles, 0u);
 
   app.Form2.SpeedButton1Click();  // the same net again
   EXPECT_EQ(app.Form4.StringGrid4.Cell(15, 0), "15");
   EXPECT_EQ(app.Form4.LabeledEdit1.Text, total);
-  EXPECT_FALSE(app.Form8.Graph.circles.empty());
+  EXPECT_FALSE(app.Form8.StaleNote.Visible);
 
   TypeTwoTokenNet(app.Form1);
   app.Form2.SpeedButton1Click();
@@ -290,11 +293,152 @@ TEST(Application, ANewListOfMarkingsClearsTheOldResults) {
     EXPECT_EQ(app.Form4.StringGrid4.Cell(col, 1), "") << col;
   }
   EXPECT_EQ(app.Form4.LabeledEdit1.Text, "0");
-  EXPECT_TRUE(app.Form8.Graph.circles.empty());
-  EXPECT_FALSE(app.Form8.ExportButton.Visible);
+  EXPECT_EQ(app.Form8.Graph.circles.size(), circles);
+  EXPECT_TRUE(app.Form8.StaleNote.Visible);
+  // The earliest change names it: the net, not the tree built from it.
+  EXPECT_EQ(app.Form8.StaleNote.Caption, "устарело: сеть изменена");
+  EXPECT_EQ(app.Form4.StaleNote.Caption, "устарело: сеть изменена");
   app.Form4.CheckRadioButton1();
   EXPECT_THAT([&] { app.Form4.CheckRadioButton2(); },
               ::testing::ThrowsMessage<UserError>(HasSubstr("сначала нажмите \"Частоты\"")));
+}
+
+// The exponential ping-pong: two markings, solved exactly.
+NetSheet PingPongSheet(const char* rate1, const char* rate2) {
+  NetSheet sheet;
+  sheet.places = sheet.transitions = 2;
+  sheet.marking = {"1", "0"};
+  sheet.table = {{{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {rate1, rate2}, {"1", "1"}}};
+  sheet.di = {{"1", "0"}, {"0", "1"}};
+  sheet.dq = {{"0", "1"}, {"1", "0"}};
+  return sheet;
+}
+
+std::string WriteSheet(const NetSheet& sheet, const std::string& name) {
+  const std::string path = ::testing::TempDir() + "petrilab_stale_" + name + ".json";
+  WriteNetFile(path, sheet);
+  return path;
+}
+
+// Every window that shows results, with each of them made: a tree, a run
+// with its tables, the graph of the run, the exact comparison, the picture.
+void MakeEveryResult(Application& app) {
+  app.Form1.OpenFile(WriteSheet(PingPongSheet("1", "2"), "first"));
+  app.Form1.SpeedButton1Click();
+  app.Form2.SpeedButton1Click();
+  app.Form1.SpeedButton3Click();
+  app.Form4.SpeedButton1Click();
+  app.Form4.Button2Click();
+  app.Form8.Button1Click();
+  app.Form9.ReplicationsEdit.Text = "2";
+  app.Form9.TimeEdit.Text = "100";
+  app.Form9.CompareButtonClick();
+}
+
+struct Notes {
+  std::string tree, simulation, graph, exact, picture;  // "" for none
+};
+
+Notes NotesOf(const Application& app) {
+  const auto note = [](const Label& label) { return label.Visible ? label.Caption : std::string(); };
+  return {note(app.Form2.StaleNote), note(app.Form4.StaleNote), note(app.Form8.StaleNote), note(app.Form9.StaleNote),
+          note(app.Form5.StaleNote)};
+}
+
+// What each window says of its results after each change of the study;
+// the content itself stays until the window makes it anew.
+TEST(Application, EveryWindowMarksTheResultsThatAChangeOutdated) {
+  const std::string net = "устарело: сеть изменена", run = "устарело: выполнен новый прогон";
+  struct Case {
+    const char* change;
+    void (*apply)(Application&);
+    Notes notes;
+  };
+  const Case cases[] = {
+      {"nothing", [](Application&) {}, {}},
+      {"another file, other rates",
+       [](Application& app) { app.Form1.OpenFile(WriteSheet(PingPongSheet("3", "4"), "other")); },
+       {net, net, net, net, ""}},
+      {"the same net fixed again", [](Application& app) { app.Form1.SpeedButton5Click(); }, {}},
+      {"a rate typed and fixed",
+       [](Application& app) {
+         app.Form1.StringGrid2.SetCell(1, 6, "5");
+         app.Form1.SpeedButton5Click();
+       },
+       {net, net, net, net, ""}},
+      {"new counts, not fixed yet",
+       [](Application& app) {
+         app.Form1.LabeledEdit1.Text = "3";
+         app.Form1.SpeedButton4Click();
+       },
+       {net, net, net, net, net}},
+      {"the same tree built again", [](Application& app) { app.Form2.SpeedButton1Click(); }, {}},
+      {"a new run", [](Application& app) { app.Form4.SpeedButton1Click(); }, {"", "", run, "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Application app(0.5);
+    MakeEveryResult(app);
+    const StringGrid statistics = app.Form4.StringGrid2, exact = app.Form9.Table;
+    const std::size_t circles = app.Form8.Graph.circles.size(), chart = app.Form9.Chart.size();
+    ASSERT_EQ(circles, 2u);
+    ASSERT_EQ(chart, 2u);
+    c.apply(app);
+    const Notes notes = NotesOf(app);
+    EXPECT_EQ(notes.tree, c.notes.tree);
+    EXPECT_EQ(notes.simulation, c.notes.simulation);
+    EXPECT_EQ(notes.graph, c.notes.graph);
+    EXPECT_EQ(notes.exact, c.notes.exact);
+    EXPECT_EQ(notes.picture, c.notes.picture);
+    // Marked, not thrown away.
+    EXPECT_EQ(app.Form8.Graph.circles.size(), circles);
+    EXPECT_EQ(app.Form9.Chart.size(), chart);
+    EXPECT_EQ(app.Form9.Table.Cell(1, 2), exact.Cell(1, 2));
+    EXPECT_NE(app.Form2.StringGrid1.Cell(5, 1), "");
+  }
+}
+
+// Each window makes its results anew and the mark goes; a graph drawn from
+// a run of a net replaced since is marked as soon as it is drawn.
+TEST(Application, ResultsMadeAnewLoseTheirMark) {
+  Application app(0.5);
+  MakeEveryResult(app);
+  app.Form1.OpenFile(WriteSheet(PingPongSheet("3", "4"), "other"));
+  ASSERT_EQ(NotesOf(app).tree, "устарело: сеть изменена");
+
+  app.Form8.Button1Click();  // the old run again
+  EXPECT_EQ(NotesOf(app).graph, "устарело: сеть изменена");
+  app.Form2.SpeedButton1Click();
+  EXPECT_EQ(NotesOf(app).tree, "");
+  EXPECT_EQ(NotesOf(app).simulation, "устарело: сеть изменена");
+  app.Form4.SpeedButton1Click();
+  EXPECT_EQ(NotesOf(app).simulation, "");
+  EXPECT_EQ(NotesOf(app).graph, "устарело: сеть изменена");
+  app.Form8.Button1Click();
+  EXPECT_EQ(NotesOf(app).graph, "");
+  EXPECT_EQ(NotesOf(app).exact, "устарело: сеть изменена");
+  app.Form9.CompareButtonClick();
+  EXPECT_EQ(NotesOf(app).exact, "");
+  app.Form1.LabeledEdit1.Text = "3";
+  app.Form1.SpeedButton4Click();
+  EXPECT_EQ(NotesOf(app).picture, "устарело: сеть изменена");
+  app.Form1.LabeledEdit1.Text = "2";
+  app.Form1.SpeedButton4Click();
+  app.Form1.SpeedButton5Click();
+  EXPECT_EQ(NotesOf(app).picture, "");
+}
+
+// Tables prepared before any tree hold the one marking of zeros: the first
+// tree makes them out of date, and "Моделирование" prepares them anew.
+TEST(Application, TheFirstTreeOutdatesTablesPreparedBeforeIt) {
+  Application app(0.5);
+  app.Form1.SpeedButton1Click();
+  app.Form1.SpeedButton3Click();
+  EXPECT_FALSE(app.Form4.StaleNote.Visible);
+  app.Form2.SpeedButton1Click();
+  EXPECT_EQ(NotesOf(app).simulation, "устарело: построено новое дерево");
+  app.Form1.SpeedButton3Click();
+  EXPECT_FALSE(app.Form4.StaleNote.Visible);
 }
 
 TEST(Application, ANetTypedIntoTheWindowGoesTheWholeRoad) {

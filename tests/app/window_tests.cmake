@@ -8,6 +8,11 @@ petrilab_window_test(app_window_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/end_to_end_test.cpp
   LIBS petrilab_app_window)
 
+# Results that a change of the study outdates, as every window shows them.
+petrilab_window_test(app_stale_results_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stale_results_window_test.cpp
+  LIBS petrilab_app_window)
+
 # How the windows keep their places, sizes and edits, on the offscreen platform.
 petrilab_window_test(app_window_habits_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_habits_test.cpp
