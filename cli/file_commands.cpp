@@ -29,11 +29,16 @@ int ConvertCommand(const std::string& in, const std::string& out, std::ostream& 
     err << e.what() << '\n';
     return ExitBadInput;
   }
+  // What OUT's kind cannot hold (a cell, a name) is bad input, found before
+  // the file is touched; only the writing itself can fail the study.
   try {
-    WriteNetFile(out, sheet);
-  } catch (const CellError& e) {
+    NetFileText(NetFileKindOf(out), sheet);
+  } catch (const UserError& e) {
     err << in << ": " << e.what() << '\n';
     return ExitBadInput;
+  }
+  try {
+    WriteNetFile(out, sheet);
   } catch (const UserError& e) {
     err << e.what() << '\n';
     return ExitStudyFailed;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <pugixml.hpp>
@@ -31,50 +32,65 @@ std::string_view LocalName(const pugi::xml_node& node) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      code = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      code = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      code = c & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0u) != 0x80u) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-        (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += length;
+// The length of the UTF-8 character at text[i], or 0 when the bytes there
+// are none: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+std::size_t Utf8Length(std::string_view text, std::size_t i, std::uint32_t& code) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t length = 0;
+  if (c < 0x80) {
+    code = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    code = c & 0x1Fu;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    code = c & 0x0Fu;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    code = c & 0x07u;
+  } else {
+    return 0;
   }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0u) != 0x80u) return 0;
+    code = (code << 6) | (next & 0x3Fu);
+  }
+  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+      (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::uint32_t code = 0;
+  for (std::size_t i = 0, length = 0; i < text.size(); i += length)
+    if ((length = Utf8Length(text, i, code)) == 0) return false;
   return true;
 }
 
-// XML 1.0 carries no control character but tab, line feed and carriage
-// return, not even as a character reference.
-bool XmlCanCarry(std::string_view text) {
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+// Why XML 1.0 cannot carry the text, or nothing: it has no control
+// character but tab, line feed and carriage return, not even as a character
+// reference, and the text must be UTF-8. The character is named by its code
+// and place, never written out.
+std::string XmlCannotHold(std::string_view text) {
+  std::uint32_t code = 0;
+  std::size_t character = 1;
+  for (std::size_t i = 0, length = 0; i < text.size(); i += length, ++character) {
+    length = Utf8Length(text, i, code);
+    char name[16];
+    if (length == 0) {
+      std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(text[i])));
+      return "byte " + std::string(name) + " (character " + std::to_string(character) + ") is not UTF-8 text";
+    }
+    if (code < 0x20 && code != '\t' && code != '\n' && code != '\r') {
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+      return std::string(name) + " (character " + std::to_string(character) + ") is a character that XML cannot hold";
+    }
   }
-  return IsValidUtf8(text);
+  return {};
 }
 
 // "line 3, column 15" of the byte at offset in UTF-8 text, the column
@@ -545,11 +561,13 @@ std::string NetSheetToPnml(const NetSheet& sheet) {
     }
   for (std::size_t row = 0; row < TableRows; ++row)
     for (int t = 1; t <= m; ++t)
-      if (!XmlCanCarry(sheet.table[row][static_cast<std::size_t>(t - 1)]))
-        throw CellError(NetGridId::Table, t, static_cast<int>(row) + 1, "a character that XML cannot hold");
-  for (const auto* names : {&sheet.placeNames, &sheet.transitionNames})
-    for (const std::string& name : *names)
-      if (!XmlCanCarry(name)) throw UserError("name " + Quoted(name) + ": a character that XML cannot hold");
+      if (const std::string problem = XmlCannotHold(sheet.table[row][static_cast<std::size_t>(t - 1)]);
+          !problem.empty())
+        throw CellError(NetGridId::Table, t, static_cast<int>(row) + 1, problem);
+  for (const auto& [names, heading] : {std::pair{&sheet.placeNames, 'P'}, std::pair{&sheet.transitionNames, 'T'}})
+    for (std::size_t i = 0; i < names->size(); ++i)
+      if (const std::string problem = XmlCannotHold((*names)[i]); !problem.empty())
+        throw UserError("the name of " + std::string(1, heading) + std::to_string(i + 1) + ": " + problem);
 
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);

@@ -37,6 +37,9 @@ petrilab_cli_golden(tree_half_entered 1 ARGS tree --net ${errors}/half_entered.j
 petrilab_cli_golden(convert_half_entered_to_pnml 2
   ARGS convert ${errors}/half_entered.json ${CMAKE_CURRENT_BINARY_DIR}/half_entered.pnml)
 # Both fail before anything is written.
+# A name PNML cannot hold: the file, the heading and the character's code.
+petrilab_cli_golden(convert_control_character_name 2
+  ARGS convert tests/cli/control_character_name.json ${CMAKE_CURRENT_BINARY_DIR}/control_character_name.pnml)
 petrilab_cli_golden(convert_unknown_kind 2 ARGS convert ${sample} sample.txt)
 petrilab_cli_golden(convert_missing_input 2 ARGS convert examples/no_such_net.pnml ${CMAKE_CURRENT_BINARY_DIR}/x.json)
 petrilab_cli_golden(convert_unwritable 1 ARGS convert ${sample} no/such/dir/x.pnml)

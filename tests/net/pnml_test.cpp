@@ -277,6 +277,19 @@ TEST(Pnml, TextNotInItsEncodingIsRefusedWithItsPlace) {
   }
 }
 
+// A name is shown as the tooltip of its heading, which the message names.
+TEST(Pnml, ExportNamesTheNamePnmlCannotHold) {
+  NetSheet sheet = SampleNetSheet();
+  sheet.placeNames.assign(11, "");
+  sheet.transitionNames.assign(11, "");
+  sheet.placeNames[10] = "\t\r\n\x7f";  // XML holds these
+  EXPECT_NO_THROW(NetSheetToPnml(sheet));
+  sheet.transitionNames[2] = "ok\x1b[31m";
+  EXPECT_USER_ERROR(NetSheetToPnml(sheet), "the name of T3: U+001B (character 3) is a character that XML cannot hold");
+  sheet.placeNames[10] = "\x01";
+  EXPECT_USER_ERROR(NetSheetToPnml(sheet), "the name of P11: U+0001 (character 1) is a character that XML cannot hold");
+}
+
 TEST(Pnml, ExportNamesTheCellPnmlCannotHold) {
   struct Case {
     void (*change)(NetSheet&);
@@ -292,7 +305,9 @@ TEST(Pnml, ExportNamesTheCellPnmlCannotHold) {
       {[](NetSheet& s) { s.dq[10][0] = "x"; }, NetGridId::DQ, 1, 11,
        "Матрица DQ, T11, P1: \"x\" is not a whole number from 0; PNML holds no other"},
       {[](NetSheet& s) { s.table[5][6] = std::string("1\0", 2); }, NetGridId::Table, 7, 6,
-       "Таблица дополнительных значений, T7, «Лямда»: a character that XML cannot hold"},
+       "Таблица дополнительных значений, T7, «Лямда»: U+0000 (character 2) is a character that XML cannot hold"},
+      {[](NetSheet& s) { s.table[6][0] = "\xD0\x94\xD0"; }, NetGridId::Table, 1, 7,
+       "Таблица дополнительных значений, T1, «g»: byte 0xD0 (character 2) is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     NetSheet sheet = SampleNetSheet();
