@@ -48,6 +48,7 @@
 #include "graph/markov_graph.h"
 #include "platform/convert.h"
 #include "platform/error.h"
+#include "platform/file_replace.h"
 #include "sim/generators.h"
 #include "sim/simulation.h"
 
@@ -98,12 +99,13 @@ std::string CheckGraphFile(const std::string& path) {
 // the file cannot be written.
 bool WriteGraph(const std::string& path, const MarkovRun& run) {
   const bool svg = path.compare(path.size() - 4, 4, ".svg") == 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << (svg ? MarkovGraphToSvg(run) : MarkovGraphToDot(run));
-  file.close();
-  if (file) return true;
-  std::cerr << "petrilab-cli: cannot write " << path << '\n';
-  return false;
+  try {
+    ReplaceFile(path, svg ? MarkovGraphToSvg(run) : MarkovGraphToDot(run));
+    return true;
+  } catch (const UserError& e) {
+    std::cerr << e.what() << '\n';
+    return false;
+  }
 }
 
 int Print(const CommandOutput& out, Format format) {
@@ -408,6 +410,9 @@ int Run(int argc, char** argv) {
 // Nothing a user does may end the program by an uncaught exception: what
 // Run does not answer itself (out of memory, say) still ends with a message.
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail with "File too large" rather than
+  // kill the program half-way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

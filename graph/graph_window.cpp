@@ -1,6 +1,6 @@
 #include "graph/graph_window.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -22,6 +22,8 @@
 #include <cmath>
 
 #include "graph/painting.h"
+#include "platform/error.h"
+#include "platform/file_replace.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/show_controls.h"
 #include "platform/qt/window_binding.h"
@@ -225,9 +227,14 @@ void GraphWindow::RefreshControls() {
 QString GraphWindow::ExportTo(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   const MarkovGraph& graph = form_.Graph;
+  // The picture is drawn in memory first, so that the file is replaced only
+  // by a whole one.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   if (suffix == "svg") {
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&buffer);
     svg.setSize(QSize(static_cast<int>(std::ceil(graph.width)), static_cast<int>(std::ceil(graph.height))));
     svg.setViewBox(QRectF(0, 0, graph.width, graph.height));
     svg.setTitle(windowTitle());
@@ -237,9 +244,7 @@ QString GraphWindow::ExportTo(const QString& path) {
     painter.fillRect(QRectF(0, 0, graph.width, graph.height), Background);
     PaintMarkovGraph(painter, graph);
     painter.end();
-    return {};
-  }
-  if (suffix == "png") {
+  } else if (suffix == "png") {
     QImage image(canvas_->size() * 2, QImage::Format_ARGB32);
     image.fill(Background);
     QPainter painter(&image);
@@ -249,16 +254,18 @@ QString GraphWindow::ExportTo(const QString& path) {
     painter.scale(canvas_->Scale(), canvas_->Scale());
     PaintMarkovGraph(painter, graph);
     painter.end();
-    return image.save(path, "PNG") ? QString() : QStringLiteral("Не удалось записать %1").arg(path);
+    if (!image.save(&buffer, "PNG")) return QStringLiteral("Не удалось записать %1").arg(path);
+  } else if (suffix == "dot" || suffix == "gv") {
+    bytes = QByteArray::fromStdString(form_.DotText());
+  } else {
+    return QStringLiteral("Неизвестный формат файла %1: нужен .svg, .png или .dot").arg(path);
   }
-  if (suffix == "dot" || suffix == "gv") {
-    QFile file(path);
-    const QByteArray text = QByteArray::fromStdString(form_.DotText());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
-      return QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString());
-    return {};
+  try {
+    ReplaceFile(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const UserError& e) {
+    return QString::fromStdString(e.what());
   }
-  return QStringLiteral("Неизвестный формат файла %1: нужен .svg, .png или .dot").arg(path);
+  return {};
 }
 
 void GraphWindow::Export() {

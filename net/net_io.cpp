@@ -1,14 +1,11 @@
 #include "net/net_io.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "net/net_file.h"
 #include "net/pnml.h"
 #include "platform/error.h"
+#include "platform/file_replace.h"
 
 namespace petrilab {
 
@@ -50,25 +47,7 @@ std::string NetFileText(NetFileKind kind, const NetSheet& sheet) {
 }
 
 void WriteNetFile(const std::string& path, const NetSheet& sheet) {
-  const std::string text = NetFileText(NetFileKindOf(path), sheet);
-  const std::string temporary = path + ".saving";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) FailOn(path, std::string("cannot write: ") + std::strerror(errno));
-    out << text;
-    out.close();
-    if (!out) {
-      const int error = errno;
-      std::remove(temporary.c_str());
-      FailOn(path, std::string("cannot write: ") + std::strerror(error));
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    FailOn(path, "cannot write: " + ec.message());
-  }
+  ReplaceFile(path, NetFileText(NetFileKindOf(path), sheet));
 }
 
 }  // namespace petrilab

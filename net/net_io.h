@@ -21,8 +21,8 @@ NetSheet ReadNetFile(const std::string& path);
 
 // The sheet as the file's kind. A sheet the kind cannot hold fails with
 // the CellError of the cell (message without the path) before the file is
-// touched; the file is replaced whole or not at all (written beside it and
-// renamed), a failure is UserError "<path>: <problem>".
+// touched; the file is replaced whole or not at all (ReplaceFile), a
+// failure is UserError "Не удалось записать <path>: <reason>".
 void WriteNetFile(const std::string& path, const NetSheet& sheet);
 
 // The sheet as the text of a file of that kind.

@@ -1,11 +1,9 @@
 #include "tree/tree_form.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "platform/error.h"
+#include "platform/file_replace.h"
 #include "tree/tree_dot.h"
 #include "tree/tree_table.h"
 
@@ -61,10 +59,7 @@ void TreeForm::ResetTable() {
 
 void TreeForm::ExportDot(const std::string& path) const {
   if (shownDot_.empty()) throw UserError("Дерево не построено: сначала «" + SpeedButton1.Caption + "»");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out << shownDot_;
-  if (out) out.close();
-  if (!out) throw UserError(path + ": cannot write: " + std::strerror(errno));
+  ReplaceFile(path, shownDot_);
 }
 
 }  // namespace petrilab

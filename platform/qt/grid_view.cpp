@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,6 +15,9 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "platform/error.h"
+#include "platform/file_replace.h"
 
 namespace petrilab::qt {
 
@@ -355,19 +357,22 @@ void GridTable::ClearSelection() {
   model_.ApplyUserChanges(ClearChanges(model_.Grid(), SelectedRange()));
 }
 
-bool GridTable::ExportCsv(const QString& path) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+QString GridTable::ExportCsv(const QString& path) const {
   // A byte order mark, so that spreadsheets read the Cyrillic headings as UTF-8.
   const std::string text = "\xEF\xBB\xBF" + CsvText(CellTexts(model_.Grid(), NormalCells(model_.Grid()), true));
-  return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && file.flush();
+  try {
+    ReplaceFile(path.toStdString(), text);
+  } catch (const UserError& e) {
+    return QString::fromStdString(e.what());
+  }
+  return {};
 }
 
 void GridTable::ExportCsvAsked() {
   const QString path = SaveFileName(this, QStringLiteral("Экспорт CSV"), QString(), QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
-  if (!ExportCsv(path))
-    QMessageBox::critical(this, window()->windowTitle(), QStringLiteral("Не удалось записать файл %1").arg(path));
+  if (const QString error = ExportCsv(path); !error.isEmpty())
+    QMessageBox::critical(this, window()->windowTitle(), error);
 }
 
 QSize GridTable::FullSize() const {

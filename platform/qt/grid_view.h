@@ -145,9 +145,9 @@ public:
   // emptying the selected cells; both go through ApplyUserChanges.
   void PasteFromClipboard();
   void ClearSelection();
-  // The whole table with its headings as CSV; false when the file cannot
-  // be written.
-  bool ExportCsv(const QString& path) const;
+  // The whole table with its headings as CSV; the message why not when the
+  // file cannot be written, empty when it is.
+  QString ExportCsv(const QString& path) const;
   // An entry of the window's own below the context menu's (owned by the
   // caller, e.g. the window).
   void AddContextAction(QAction* action) { contextActions_.push_back(action); }

@@ -250,7 +250,7 @@ void FileMenuWindowTest::theTreeTableExportsCsvAndDot() {
   QCOMPARE(entries, (QStringList{"Копировать\tCtrl+C", "Экспорт CSV…", "Экспорт DOT…"}));
 
   const QString csv = dir_.filePath("tree.csv");
-  QVERIFY(table->ExportCsv(csv));
+  QCOMPARE(table->ExportCsv(csv), QString());
   QFile file(csv);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);

@@ -221,6 +221,20 @@ add_test(NAME cli.simulate_graph_svg
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 petrilab_cli_golden(usage_graph_extension 2 ARGS simulate --graph graph.png)
 petrilab_cli_golden(simulate_graph_not_written 1 ARGS simulate --state 0.5 --graph /nonexistent/graph.dot)
+# A file-size limit stops the drawing part-way: the reason, and no cut file.
+add_test(NAME cli.simulate_graph_over_size_limit
+  COMMAND sh -c [[
+    rm -rf limited && mkdir limited && cd limited || exit 1
+    (ulimit -f 4 && "$1" simulate --state 0.5 --graph g.svg > /dev/null 2> ../limited.err)
+    status=$?
+    [ $status -eq 1 ] || { echo "exit status $status"; cat ../limited.err; exit 1; }
+    [ "$(cat ../limited.err)" = "Не удалось записать g.svg: File too large" ] || { cat ../limited.err; exit 1; }
+    [ -z "$(ls -A)" ] || { echo "left behind:"; ls -lA; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab-cli>
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# Graphviz's own leaks are suppressed; the sanitizer need not list them on stderr.
+set_tests_properties(cli.simulate_graph_over_size_limit PROPERTIES ENVIRONMENT LSAN_OPTIONS=print_suppressions=0)
+
 
 # Output that cannot be written is a failure, not a finished study.
 add_test(NAME cli.output_not_written

@@ -43,6 +43,17 @@ petrilab_cli_golden(convert_control_character_name 2
 petrilab_cli_golden(convert_unknown_kind 2 ARGS convert ${sample} sample.txt)
 petrilab_cli_golden(convert_missing_input 2 ARGS convert examples/no_such_net.pnml ${CMAKE_CURRENT_BINARY_DIR}/x.json)
 petrilab_cli_golden(convert_unwritable 1 ARGS convert ${sample} no/such/dir/x.pnml)
+# A link planted where a temporary of OUT might be is not written through.
+add_test(NAME cli.convert_planted_link_not_followed
+  COMMAND sh -c [[
+    rm -rf planted && mkdir planted && cd planted || exit 1
+    echo keep > victim && ln -s victim out.json.saving && ln -s victim .out.json.saving || exit 1
+    "$1" convert "$2" out.json || exit 1
+    [ "$(cat victim)" = keep ] || { echo "the link's target was written"; exit 1; }
+    "$1" tree --net out.json > /dev/null || exit 1
+    [ "$(LC_ALL=C ls -A | tr '\n' ' ')" = ".out.json.saving out.json out.json.saving victim " ] || { ls -lA; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab-cli> ${PROJECT_SOURCE_DIR}/${sample}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 petrilab_cli_golden(usage_convert_one_file 2 ARGS convert ${sample})
 petrilab_cli_golden(usage_simulate_dot 2 ARGS simulate --format dot)
 petrilab_cli_golden(file_pnml_places_over_20 2 ARGS tree --net ${errors}/places_over_20.pnml)

@@ -224,6 +224,9 @@ private slots:
     QCOMPARE(dot.readAll().toStdString(), g.form.DotText());
 
     QVERIFY(!window.ExportTo(dir.filePath("g.bmp")).isEmpty());
+    const QString missing = dir.filePath("missing/g.svg");
+    QCOMPARE(window.ExportTo(missing),
+             QStringLiteral("Не удалось записать %1: No such file or directory").arg(missing));
 
     // Through the button: the dialog's question, then a PNG at twice the
     // drawing's size, its suffix taken from the chosen filter.

@@ -206,12 +206,13 @@ void GridTableTest::exportWritesTheWholeTableAsCsv() {
   view.SelectCell(1, 1);  // a selection does not narrow an export
   QTemporaryDir dir;
   const QString path = dir.filePath("table.csv");
-  QVERIFY(view.ExportCsv(path));
+  QCOMPARE(view.ExportCsv(path), QString());
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(QString::fromUtf8(file.readAll()),
            QString::fromUtf8("\xEF\xBB\xBF№,Вероятность пребывания\r\nM0,\"0,25\"\r\n,\r\n"));
-  QVERIFY(!view.ExportCsv(dir.filePath("missing/table.csv")));
+  const QString missing = dir.filePath("missing/table.csv");
+  QCOMPARE(view.ExportCsv(missing), QStringLiteral("Не удалось записать %1: No such file or directory").arg(missing));
 }
 
 }  // namespace petrilab::qt
