@@ -17,6 +17,9 @@
 // otherwise); 2 bad usage or a net file that cannot be read; 130 a run
 // stopped by Ctrl+C (SIGINT) or SIGTERM, with nothing on stdout.
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -29,8 +32,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -167,7 +168,9 @@ std::optional<CommandOutput> UnreadableReal(const char* option, const std::strin
 
 // SIGINT and SIGTERM while a run goes on: a thread waits for them, so the
 // run can be stopped at its next progress call rather than killed half-way
-// through writing. The signals are blocked in every thread meanwhile.
+// through writing. The signals are blocked in every thread meanwhile and
+// read from a signalfd; the end of the watch wakes the thread through an
+// eventfd, so that a run lasts no longer for being watched.
 class InterruptWatch {
 public:
   InterruptWatch() {
@@ -175,15 +178,32 @@ public:
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
-    waiter_ = std::jthread([this](std::stop_token stop) {
-      const timespec wait{0, 100'000'000};
-      while (!stop.stop_requested())
-        if (sigtimedwait(&signals_, nullptr, &wait) > 0) interrupted_ = true;
+    signalFd_ = signalfd(-1, &signals_, SFD_CLOEXEC);
+    wakeFd_ = eventfd(0, EFD_CLOEXEC);
+    if (signalFd_ < 0 || wakeFd_ < 0) return;  // unwatched: the signals stay pending until the end
+    waiter_ = std::thread([this] {
+      pollfd fds[2] = {{signalFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+      for (;;) {
+        if (poll(fds, 2, -1) < 0) {
+          if (errno == EINTR) continue;
+          return;
+        }
+        if (fds[1].revents != 0) return;
+        signalfd_siginfo info{};
+        if (fds[0].revents != 0 && read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+          interrupted_ = true;
+      }
     });
   }
   ~InterruptWatch() {
-    waiter_.request_stop();
-    waiter_.join();
+    if (waiter_.joinable()) {
+      const std::uint64_t one = 1;
+      while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+      }
+      waiter_.join();
+    }
+    if (signalFd_ >= 0) close(signalFd_);
+    if (wakeFd_ >= 0) close(wakeFd_);
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
   }
   InterruptWatch(const InterruptWatch&) = delete;
@@ -194,8 +214,10 @@ public:
 private:
   sigset_t signals_{};
   sigset_t previous_{};
+  int signalFd_ = -1;
+  int wakeFd_ = -1;
   std::atomic<bool> interrupted_{false};
-  std::jthread waiter_;
+  std::thread waiter_;
 };
 
 // "Модельное время 120 из 1000 · 21,3 млн срабатываний/с · осталось ~4 с" on
