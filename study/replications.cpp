@@ -189,6 +189,12 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
       return !interrupted.load(std::memory_order_relaxed);
     };
     while ((r = next++) < n && r < firstFailure && !interrupted) {
+      // Also between replications: one too short to reach a progress call
+      // would not see the stop otherwise.
+      if (keepGoing && !keepGoing()) {
+        interrupted = true;
+        break;
+      }
       if (settings.run.generator == GeneratorKind::Pcg64)
         pcg.Seed(settings.seed, static_cast<std::uint64_t>(r));
       else

@@ -235,25 +235,22 @@ add_test(NAME cli.simulate_graph_over_size_limit
 # Graphviz's own leaks are suppressed; the sanitizer need not list them on stderr.
 set_tests_properties(cli.simulate_graph_over_size_limit PROPERTIES ENVIRONMENT LSAN_OPTIONS=print_suppressions=0)
 
-
 # Output that cannot be written is a failure, not a finished study.
 add_test(NAME cli.output_not_written
   COMMAND sh -c "\"$1\" sample > /dev/full; test $? -eq 1" sh $<TARGET_FILE:petrilab-cli>)
 
-# Ctrl+C during a long run: exit 130, the message, nothing on stdout.
-add_test(NAME cli.interrupted_run_exits_130
-  COMMAND sh -c [[
-    "$1" simulate --net "$2" --time 1e9 --state 0.5 --format json > out.txt 2> err.txt &
-    pid=$!
-    sleep 1
-    kill -INT $pid
-    wait $pid
-    status=$?
-    [ $status -eq 130 ] || { echo "exit status $status, expected 130"; cat err.txt; exit 1; }
-    [ ! -s out.txt ] || { echo "output written:"; head -c 300 out.txt; exit 1; }
-    [ "$(cat err.txt)" = "Моделирование прервано" ] || { echo "stderr:"; cat err.txt; exit 1; }
-  ]] sh $<TARGET_FILE:petrilab-cli> ${PROJECT_SOURCE_DIR}/${exponential}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# Ctrl+C during a long run, and during replications too short to reach a
+# progress call of their own: exit 130, the message, nothing on stdout. The
+# timeout only ends a run that ignores the signal.
+foreach(case IN ITEMS
+    "run|--net|${PROJECT_SOURCE_DIR}/${exponential}|--time|1e9|--state|0.5|--format|json"
+    "replications|--time|1|--replications|1000000|--jobs|2|--seed|1")
+  string(REPLACE "|" ";" args "${case}")
+  list(POP_FRONT args name)
+  add_test(NAME cli.interrupted_${name}_exits_130
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/interrupted_run.py $<TARGET_FILE:petrilab-cli> simulate ${args})
+  set_tests_properties(cli.interrupted_${name}_exits_130 PROPERTIES TIMEOUT 120)
+endforeach()
 
 # A clock-seeded run names its starting state; --state with that text
 # repeats the run exactly.
