@@ -65,8 +65,8 @@ void ParameterForm::FormCreate() {
 
 void ParameterForm::ApplyNetSize() {
   // Both counts are checked before either changes anything.
-  const int n = StrToInt(LabeledEdit1.Text);
-  const int m = StrToInt(LabeledEdit2.Text);
+  const int n = FieldToInt(LabeledEdit1.LabelCaption, LabeledEdit1.Text);
+  const int m = FieldToInt(LabeledEdit2.LabelCaption, LabeledEdit2.Text);
   if (n < 1 || n > MaxPlaces || m < 1 || m > MaxTransitions) throw UserError(CountRangeMessage);
 
   study_.SetNetSize(n, m);

@@ -167,4 +167,20 @@ std::string FloatToStr(double value) { return FloatToStr(static_cast<long double
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
+std::int32_t FieldToInt(std::string_view caption, std::string_view text) {
+  try {
+    return StrToInt(text);
+  } catch (const UserError& e) {
+    throw UserError("«" + std::string(caption) + "»: " + e.what());
+  }
+}
+
+double FieldToFloat(std::string_view caption, std::string_view text) {
+  try {
+    return StrToFloat(text);
+  } catch (const UserError& e) {
+    throw UserError("«" + std::string(caption) + "»: " + e.what());
+  }
+}
+
 }  // namespace petrilab

@@ -19,6 +19,11 @@ std::int32_t StrToInt(std::string_view text);
 // "'<text>' is not a valid floating point value". Correctly rounded.
 double StrToFloat(std::string_view text);
 
+// The same for the text of a window's field: a text that is not a number
+// fails with "«<caption>»: " before the message above, naming the field.
+std::int32_t FieldToInt(std::string_view caption, std::string_view text);
+double FieldToFloat(std::string_view caption, std::string_view text);
+
 // The general format: "0,5", "1000", "9E-5", "1,5E20", "0".
 std::string FloatToStr(double value);
 // The same for an 80-bit extended value, rounded to 15 digits from the full

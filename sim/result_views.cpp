@@ -68,7 +68,7 @@ void WriteStatistics(const SimulationResult& result, StringGrid& statistics) {
 
 double ReadModelStep(std::string_view text) {
   const double step = StrToFloat(text);
-  if (step < 0) throw UserError("Шаг моделирования должен быть больше 0: '" + std::string(text) + "'");
+  if (!(step > 0)) throw UserError("Шаг моделирования должен быть больше 0: '" + std::string(text) + "'");
   return step;
 }
 
@@ -90,10 +90,6 @@ std::string ComputeStepCounts(std::string_view stepText, const StringGrid& stati
   for (int c = 0; c < n; ++c) {
     steps.SetCell(c, 0, IntToStr(c));
     const double time = residence[static_cast<std::size_t>(c)];
-    if (step == 0) {
-      if (time == 0) ThrowInvalidOperation();
-      ThrowDivisionByZero();
-    }
     // Formatted from the extended quotient itself: rounding it to double
     // first can change the fifteenth digit.
     const long double quotient = static_cast<long double>(time) / static_cast<long double>(step);

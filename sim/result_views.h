@@ -38,8 +38,9 @@ void WriteTransitionCounts(const SimulationResult& result, StringGrid& transitio
 void WriteStatistics(const SimulationResult& result, StringGrid& statistics);
 
 // The text of "Шаг моделирования" as a real. A negative step would run the
-// clock backwards and make the step counts negative, so it is refused with
-// a message naming it; 0 is left to the arithmetic that meets it.
+// clock backwards and make the step counts negative, and 0 would divide the
+// residence times by zero after the whole run, so both are refused first
+// with a message naming the step.
 double ReadModelStep(std::string_view text);
 
 // "Частоты": steps per marking (residence time / step, an extended quotient

@@ -64,6 +64,9 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   Edit1.Text = IntToStr(study_.Reachable.LastMarkingIndex);
   // The run changes nothing that is shown: a failed or cancelled run throws
   // before any table is written.
+  // The fields in the order the run reads them, named when not numbers.
+  FieldToFloat(Label3.Caption, SpinEdit1.Text);
+  FieldToFloat(LabeledEdit2.LabelCaption, LabeledEdit2.Text);
   try {
     study_.Simulate({SpinEdit1.Text, LabeledEdit2.Text, 0, Generator()}, parameterTable_, progress);
   } catch (const CellError& e) {
@@ -93,6 +96,7 @@ void SimulationForm::RadioButton2Click() { study_.ComputeProbabilities(StringGri
 void SimulationForm::Button1Click() {
   // Shown first, so it stays shown when a later step fails.
   RadioButton2.Visible = true;
+  FieldToFloat(LabeledEdit2.LabelCaption, LabeledEdit2.Text);
   LabeledEdit1.Text = study_.ComputeStepCounts(LabeledEdit2.Text, StringGrid2, StringGrid4);
 }
 

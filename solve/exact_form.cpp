@@ -62,6 +62,7 @@ ExactForm::ExactForm(Study& study, const StringGrid& parameterTable) : study_(st
 ExactForm::Job ExactForm::Prepare() const {
   Job job;
   job.settings.replications = ReadCount(ReplicationsEdit, 2, 100000);
+  FieldToFloat(TimeEdit.LabelCaption, TimeEdit.Text);
   job.settings.run.time = TimeEdit.Text;
   job.settings.run.generator = GeneratorChoice.ItemIndex == 1 ? GeneratorKind::Pcg64 : GeneratorKind::Classic;
   job.settings.seed = static_cast<std::uint64_t>(ReadCount(SeedEdit, 0, INT32_MAX));

@@ -268,7 +268,7 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole_data() {
                                  << "Количество мест и переходов должно быть от 1 до 20";
   QTest::newRow("not a number") << "11"
                                 << "x"
-                                << "'x' is not a valid integer value";
+                                << "«Количество столбцов»: 'x' is not a valid integer value";
 }
 
 void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {

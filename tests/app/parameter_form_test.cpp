@@ -174,10 +174,10 @@ TEST(ParameterForm, BadCountsChangeNothing) {
       {"11", "0", range.c_str()},
       {"11", "21", range.c_str()},
       {"-3", "11", range.c_str()},
-      {"abc", "11", "'abc' is not a valid integer value"},
-      {"12", "1,5", "'1,5' is not a valid integer value"},
-      {"", "11", "'' is not a valid integer value"},
-      {"12", " 5", "' 5' is not a valid integer value"},
+      {"abc", "11", "«Количество строк»: 'abc' is not a valid integer value"},
+      {"12", "1,5", "«Количество столбцов»: '1,5' is not a valid integer value"},
+      {"", "11", "«Количество строк»: '' is not a valid integer value"},
+      {"12", " 5", "«Количество столбцов»: ' 5' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.places) + " / " + c.transitions);

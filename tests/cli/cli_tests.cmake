@@ -121,6 +121,8 @@ if(PETRILAB_SCRIPT)
         { echo "exit status $status: $out"; exit 1; }
     ]] sh $<TARGET_FILE:petrilab-cli> ${PETRILAB_SCRIPT})
 endif()
+# 0 is refused before the run, which would end dividing by it.
+petrilab_cli_golden(simulate_step_zero 1 ARGS simulate --step 0 --state 0.5)
 # A step so small that the step counts pass the double range.
 petrilab_cli_golden(simulate_step_subnormal 1 ARGS simulate --net ${exponential} --time 1 --step 1e-320 --state 0.5)
 petrilab_cli_golden(simulate_max_firings 1 ARGS simulate --max-firings 100 --state 0.5)

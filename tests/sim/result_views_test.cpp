@@ -183,8 +183,8 @@ TEST(ComputeStepCounts, Failures) {
        "Нет времени пребывания для маркировки M1: сначала нажмите \"Запуск моделирования\"",
        "old"},
       {"negative step", "-1", {"1"}, "Шаг моделирования должен быть больше 0: '-1'", "old"},
-      {"zero step", "0", {"1"}, DivisionByZeroMessage, "0"},
-      {"zero step and zero time", "0", {"0"}, InvalidOperationMessage, "0"},
+      {"zero step", "0", {"1"}, "Шаг моделирования должен быть больше 0: '0'", "old"},
+      {"negative zero step", "-0", {"0"}, "Шаг моделирования должен быть больше 0: '-0'", "old"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -243,9 +243,16 @@ TEST(SimulationForm, AFailedOrCancelledRunLeavesTheTables) {
   const Case cases[] = {
       {"time not a number",
        [](SimWindow& w) { w.form.SpinEdit1.Text = "abc"; },
-       "'abc' is not a valid floating point value",
+       "«Задаваемое время»: 'abc' is not a valid floating point value",
        {}},
-      {"empty step", [](SimWindow& w) { w.form.LabeledEdit2.Text = ""; }, "'' is not a valid floating point value", {}},
+      {"empty step",
+       [](SimWindow& w) { w.form.LabeledEdit2.Text = ""; },
+       "«Шаг моделирования»: '' is not a valid floating point value",
+       {}},
+      {"zero step",
+       [](SimWindow& w) { w.form.LabeledEdit2.Text = "0"; },
+       "Шаг моделирования должен быть больше 0: '0'",
+       {}},
       {"negative step",
        [](SimWindow& w) { w.form.LabeledEdit2.Text = "-1"; },
        "Шаг моделирования должен быть больше 0: '-1'",
@@ -440,11 +447,11 @@ TEST(SimulationFormViews, FrequenciesStopAtABadStepOrAnEmptyResidenceTime) {
     const char* firstHeading;  // column 0, row 0 of the step table afterwards
   };
   const Case cases[] = {
-      {"step not a number", "abc", nullptr, "'abc' is not a valid floating point value", ""},
+      {"step not a number", "abc", nullptr, "«Шаг моделирования»: 'abc' is not a valid floating point value", ""},
       {"no run since the tables were prepared", "0,003", "",
        "Нет времени пребывания для маркировки M0: сначала нажмите \"Запуск моделирования\"", ""},
-      {"zero step", "0", "2,5", "Floating point division by zero", "0"},
-      {"zero step and zero time", "0", "0", "Invalid floating point operation", "0"},
+      {"zero step", "0", "2,5", "Шаг моделирования должен быть больше 0: '0'", ""},
+      {"negative zero step and zero time", "-0", "0", "Шаг моделирования должен быть больше 0: '-0'", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -277,7 +277,8 @@ private slots:
     step->clear();
     QTest::keyClicks(step, "abc");
     QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
-    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("'abc' is not a valid floating point value")});
+    QCOMPARE(boxes.Texts(),
+             QStringList{QStringLiteral("«Шаг моделирования»: 'abc' is not a valid floating point value")});
     // Shown before the step failed, as the handler does first.
     QVERIFY(Find<QRadioButton>(window, "RadioButton2")->isEnabled());
 

@@ -70,6 +70,9 @@ TEST(ExactForm, FailuresLeaveTheTableAsItWas) {
   f.form.ReplicationsEdit.Text = "x";
   EXPECT_USER_ERROR(f.form.CompareButtonClick(), "Прогонов: 'x' не целое число");
   f.form.ReplicationsEdit.Text = "4";
+  f.form.TimeEdit.Text = "abc";
+  EXPECT_USER_ERROR(f.form.CompareButtonClick(), "«Задаваемое время»: 'abc' is not a valid floating point value");
+  f.form.TimeEdit.Text = "10000";
   EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), RunStoppedMessage);
   EXPECT_EQ(f.form.Table.RowCount(), 2);
   EXPECT_EQ(f.form.Table.Cell(2, 1), "");

@@ -1,5 +1,6 @@
 #include "study/replications.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -170,9 +171,13 @@ TEST(Replications, OneFailureStopsThemAll) {
   // The caller's stop: every run ends at its next look, with the run's message.
   settings.run = {"1e9", "0,003", 0};
   EXPECT_EQ(Failure(sample, settings, [] { return false; }), RunStoppedMessage);
-  // A failure of every replication after its run: "Частоты" with step 0.
+  // A failure of every replication after its run: "Частоты" with a step so
+  // small that the step counts pass the double range.
+  settings.run = {"10", "1e-320", 0};
+  EXPECT_THAT(Failure(sample, settings), testing::StartsWith("Число шагов в маркировке M0: '"));
+  // Step 0 is refused before any run.
   settings.run = {"10", "0", 0};
-  EXPECT_EQ(Failure(sample, settings), DivisionByZeroMessage);
+  EXPECT_EQ(Failure(sample, settings), "Шаг моделирования должен быть больше 0: '0'");
 }
 
 TEST(Replications, ValuesWhoseSquaresOverflowKeepTheirSpread) {
