@@ -5,7 +5,7 @@
 //                         [--seed N | --state U] [--max-firings N] [--quiet]
 //                         [--format text|csv|json] [--graph FILE.dot|FILE.svg]
 //                         [--replications N [--jobs J]]
-//   petrilab-cli solve    [--net FILE] [--step D] [--format text|csv|json]
+//   petrilab-cli solve    [--net FILE] [--step D] [--max-states N] [--quiet] [--format text|csv|json]
 //   petrilab-cli sample
 //   petrilab-cli convert IN OUT
 //
@@ -14,8 +14,8 @@
 //
 // Exit status: 0 done; 1 the study failed (the message the window would
 // show: on stdout as {"error": ...} with --format json, on stderr
-// otherwise); 2 bad usage or a net file that cannot be read; 130 a run
-// stopped by Ctrl+C (SIGINT) or SIGTERM, with nothing on stdout.
+// otherwise); 2 bad usage or a net file that cannot be read; 130 a run or a
+// solve stopped by Ctrl+C (SIGINT) or SIGTERM, with nothing on stdout.
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -47,6 +47,7 @@
 #include "cli/replicate_command.h"
 #include "cli/solve_command.h"
 #include "graph/markov_graph.h"
+#include "net/limits.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/file_replace.h"
@@ -339,6 +340,13 @@ int Run(int argc, char** argv) {
   AddNetAndFormat(solve, net, format);
   solve->add_option("--step", solveSettings.step, "modelling step of the per-step probabilities")
       ->capture_default_str();
+  solve
+      ->add_option("--max-states", solveSettings.maxStates,
+                   "refuse chains of more states (the default solves in about a minute; at most " +
+                       std::to_string(MaxExactStates) + ")")
+      ->check(CLI::Range(std::int64_t{1}, MaxExactStates))
+      ->capture_default_str();
+  solve->add_flag("--quiet", quiet, "no progress line on the terminal");
 
   app.add_subcommand("sample", "print the built-in sample net as a net file");
 
@@ -372,7 +380,26 @@ int Run(int argc, char** argv) {
     const NetSheet sheet = ReadNetSheet(net);
     if (format == Format::Dot) return TreeDotCommand(sheet, std::cout, std::cerr);
     if (app.got_subcommand("tree")) return Print(TreeCommand(sheet), format);
-    if (app.got_subcommand("solve")) return Print(SolveCommand(sheet, solveSettings), format);
+    if (app.got_subcommand("solve")) {
+      InterruptWatch watch;
+      std::optional<SolveProgressLine> line;
+      if (!quiet && isatty(STDERR_FILENO) != 0) line.emplace();
+      solveSettings.progress.building = [&](std::size_t states) {
+        if (line) line->Building(states);
+        return !watch.Interrupted();
+      };
+      solveSettings.progress.solving = [&](int iteration, double residual) {
+        if (line) line->Solving(iteration, residual);
+        return !watch.Interrupted();
+      };
+      const CommandOutput out = SolveCommand(sheet, solveSettings);
+      line.reset();
+      if (watch.Interrupted() && out.error && *out.error == ExactStoppedMessage) {
+        std::cerr << *out.error << '\n';
+        return ExitInterrupted;
+      }
+      return Print(out, format);
+    }
     if (replicationsOption->count() != 0) {
       if (!graph.empty()) throw NetFileError("--graph draws one run, not replications");
       ReplicateSettings r;

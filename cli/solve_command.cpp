@@ -1,7 +1,9 @@
 #include "cli/solve_command.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,13 @@ ordered_json JsonSquare(const std::vector<std::vector<double>>& values, std::siz
   return rows;
 }
 
+// The residual as the power of ten above it: its digits below that change
+// with the build. Below 1E-15 it is rounding, given as 1E-15.
+double ResidualBound(double residual) {
+  if (!(residual > 1e-15)) return 1e-15;
+  return std::pow(10.0, std::ceil(std::log10(residual)));
+}
+
 std::string Heading(std::size_t k) { return "M" + std::to_string(k); }
 
 // A square table of markings, headed "M0".. both ways.
@@ -69,7 +78,7 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
     study.BuildTree();
     // The step is read before the table, as "Запуск моделирования" reads them.
     const double step = ReadModelStep(settings.step);
-    const ExactSolution s = study.Solve();
+    const ExactSolution s = study.Solve(study.SheetTable(), settings.maxStates, settings.progress);
     const std::vector<std::vector<double>> steps = StepProbabilities(s, step);
     const NetModel& net = study.Net;
     const ReachableSet& reachable = study.Reachable;
@@ -80,6 +89,8 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
 
     CommandOutput out;
     out.json["last_marking_index"] = reachable.LastMarkingIndex;
+    out.json["state_count"] = s.StateCount;
+    out.json["residual"] = ResidualBound(s.Residual);
     out.json["markings"] = texts;
     out.json["probability"] = JsonList(s.Probability, n);
     out.json["mean_stay"] = JsonList(s.MeanStay, n);
@@ -98,6 +109,8 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
 
     out.report.push_back(LineSection("Шаг моделирования", settings.step, true));
     out.report.push_back(LineSection("Состояний цепи", std::to_string(s.StateCount), true));
+    out.report.push_back(
+        LineSection("Невязка уравнений цепи", "не больше " + FloatToStr(ResidualBound(s.Residual)), true));
     out.report.push_back(LineSection(
         "Коллизии", "не учитываются: при этих законах задержек два события совпадают по времени с вероятностью 0",
         true));
@@ -126,6 +139,27 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
   } catch (const UserError& e) {
     return Failure(e.what());
   }
+}
+
+SolveProgressLine::~SolveProgressLine() {
+  if (shown_) std::cerr << "\r\033[K" << std::flush;
+}
+
+void SolveProgressLine::Building(std::size_t states) { Show("Состояний цепи: " + std::to_string(states)); }
+
+void SolveProgressLine::Solving(int iteration, double residual) {
+  if (iteration == 0) return;  // after a factorisation: nothing to show
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%.1e", residual);
+  Show("Решение: итерация " + std::to_string(iteration) + " · невязка " + FloatToStr(std::strtod(buffer, nullptr)));
+}
+
+void SolveProgressLine::Show(const std::string& line) {
+  const auto now = Clock::now();
+  if (now - start_ < std::chrono::milliseconds(500) || now - lastShown_ < std::chrono::milliseconds(200)) return;
+  lastShown_ = now;
+  shown_ = true;
+  std::cerr << "\r\033[K" << line << std::flush;
 }
 
 }  // namespace petrilab::cli

@@ -75,8 +75,14 @@ ExactForm::Outcome ExactForm::Compute(const Job& job, const ReplicationKeepGoing
                                       const ReplicationDone& done) const {
   Outcome outcome;
   outcome.madeAt = job.madeAt;
-  // The exact values first: a net it cannot solve needs no runs.
-  outcome.exact = study_.Solve(parameterTable_);
+  // The exact values first: a net it cannot solve needs no runs. A cancel
+  // stops the solve too.
+  ExactProgress progress;
+  if (keepGoing) {
+    progress.building = [&keepGoing](std::size_t) { return keepGoing(); };
+    progress.solving = [&keepGoing](int, double) { return keepGoing(); };
+  }
+  outcome.exact = study_.Solve(parameterTable_, MaxExactStates, progress);
   if (!outcome.exact.LongRun)
     throw UserError("Точный анализ: прогон заканчивается с вероятностью 1, долговременных значений нет");
   outcome.simulated = RunReplications(study_, parameterTable_, job.settings, keepGoing, done);

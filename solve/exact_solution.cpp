@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "platform/convert.h"
 #include "platform/error.h"
 #include "solve/run_chain.h"
 
@@ -19,12 +23,40 @@ namespace {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using Vector = Eigen::VectorXd;
+using Solving = std::function<bool(int, double)>;
+
+[[noreturn]] void ThrowSolveStopped() { throw UserError(ExactStoppedMessage); }
 
 [[noreturn]] void ThrowUnsolved() { throw UserError("Точный анализ: система уравнений цепи не решается"); }
 
-// Below this many unknowns the LU factorisation is quick; above it its
-// fill-in is not (the sample net's 55 000 states take 14 s).
-constexpr Eigen::Index DirectLimit = 5000;
+// Up to this many unknowns the LU factorisation (COLAMD ordering) comes
+// first: on the chains of phase-type clocks it fills in little and is
+// exact to rounding, where the iterative solve can stall (a ring of 5
+// places with Erlang-100 delays: 100 500 states, 0,5 s).
+constexpr Eigen::Index DirectLimit = 300'000;
+// The iterative solve stops at this backward error, or gives up when its
+// best has not halved in Stagnation iterations or after MaxIterations;
+// the factorisation is taken after all then.
+constexpr double IterativeTolerance = 1e-14;
+constexpr int Stagnation = 50;
+constexpr int MaxIterations = 1000;
+// A solution whose backward error stays above this is refused.
+constexpr double AcceptedResidual = 1e-8;
+
+// How far x is from solving a x = b, state by state: the largest
+// |b - a x|_i / (|a| |x| + |b|)_i, so that a small share solved wrongly
+// shows as much as a large one. Equations whose flows are below
+// UnderflowShare of the largest are left out: their shares may round to 0.
+constexpr double UnderflowShare = 1e-200;
+double BackwardError(const SparseMatrix& a, const Vector& x, const Vector& b) {
+  const Vector r = b - a * x;
+  const Vector scale = a.cwiseAbs() * x.cwiseAbs() + b.cwiseAbs();
+  const double floor = scale.maxCoeff() * UnderflowShare;
+  double worst = 0;
+  for (Eigen::Index i = 0; i < r.size(); ++i)
+    if (scale(i) > floor) worst = std::max(worst, std::abs(r(i)) / scale(i));
+  return worst;
+}
 
 Vector SolveDirect(const SparseMatrix& a, const Vector& b) {
   Eigen::SparseLU<SparseMatrix, Eigen::COLAMDOrdering<int>> lu;
@@ -35,26 +67,94 @@ Vector SolveDirect(const SparseMatrix& a, const Vector& b) {
   return x;
 }
 
-// Solves a x = b: directly when small, otherwise by BiCGSTAB with an
-// incomplete LU preconditioner down to a residual near the rounding of a
-// double (the sample net: 15 iterations, 0,3 s), and directly after all
-// when that does not converge.
-Vector SolveSparse(SparseMatrix& a, const Vector& b) {
+// BiCGSTAB with an incomplete LU preconditioner (right-preconditioned, as
+// Eigen's), watched by the true backward error. Returns the best iterate
+// and its backward error.
+std::pair<Vector, double> SolveIterative(const SparseMatrix& a, const Vector& b, const Solving& solving) {
+  Eigen::IncompleteLUT<double> ilu;
+  ilu.setFillfactor(2);
+  ilu.setDroptol(1e-3);
+  ilu.compute(a);
+  if (ilu.info() != Eigen::Success) return {Vector::Zero(b.size()), 1.0};
+  const auto backward = [&](const Vector& x, const Vector&) { return BackwardError(a, x, b); };
+
+  Vector x = ilu.solve(b);
+  Vector r = b - a * x;
+  Vector best = x;
+  double bestError = backward(x, r), lastHalving = bestError;
+  int sinceHalving = 0;
+  Vector r0 = r, p = Vector::Zero(b.size()), v = p;
+  double rho = 1, alpha = 1, omega = 1;
+  for (int iteration = 1; iteration <= MaxIterations && bestError > IterativeTolerance; ++iteration) {
+    double rhoNew = r0.dot(r);
+    if (std::abs(rhoNew) < 1e-30 * r0.squaredNorm()) {
+      // r0 has become orthogonal to r: start over from here.
+      r0 = r;
+      rhoNew = r.squaredNorm();
+      p.setZero();
+      v.setZero();
+      rho = alpha = omega = 1;
+    }
+    const double beta = (rhoNew / rho) * (alpha / omega);
+    p = r + beta * (p - omega * v);
+    const Vector y = ilu.solve(p);
+    v = a * y;
+    alpha = rhoNew / r0.dot(v);
+    const Vector s = r - alpha * v;
+    const Vector z = ilu.solve(s);
+    const Vector t = a * z;
+    const double tt = t.squaredNorm();
+    omega = tt > 0 ? t.dot(s) / tt : 0;
+    x += alpha * y + omega * z;
+    rho = rhoNew;
+    // The recurrence drifts from the true residual; take the true one.
+    r = b - a * x;
+    if (!x.allFinite()) break;
+    const double error = backward(x, r);
+    if (error < bestError) {
+      bestError = error;
+      best = x;
+    }
+    if (solving && !solving(iteration, bestError)) ThrowSolveStopped();
+    if (bestError < lastHalving / 2) {
+      lastHalving = bestError;
+      sinceHalving = 0;
+    } else if (++sinceHalving >= Stagnation) {
+      break;
+    }
+  }
+  return {best, bestError};
+}
+
+// Solves a x = b: iteratively when large, and by the factorisation when
+// small or when the iterative solve stops short of its tolerance. Returns
+// x and its backward error.
+std::pair<Vector, double> TrySolve(SparseMatrix& a, const Vector& b, const Solving& solving) {
   a.makeCompressed();
   Vector x;
-  if (a.rows() <= DirectLimit) {
+  double error = 1;
+  if (a.rows() > DirectLimit) std::tie(x, error) = SolveIterative(a, b, solving);
+  if (error > IterativeTolerance) {
     x = SolveDirect(a, b);
-  } else {
-    Eigen::BiCGSTAB<SparseMatrix, Eigen::IncompleteLUT<double>> solver;
-    solver.setTolerance(1e-15);
-    solver.setMaxIterations(2000);
-    solver.preconditioner().setFillfactor(2);
-    solver.preconditioner().setDroptol(1e-3);
-    solver.compute(a);
-    if (solver.info() == Eigen::Success) x = solver.solve(b);
-    if (solver.info() != Eigen::Success) x = SolveDirect(a, b);
+    if (!x.allFinite()) ThrowUnsolved();
+    error = BackwardError(a, x, b);
   }
-  if (!x.allFinite()) ThrowUnsolved();
+  // A stop asked for during a factorisation is taken here (step 0).
+  if (solving && !solving(0, error)) ThrowSolveStopped();
+  return {x, error};
+}
+
+// The solution and its backward error in the solution's residual, refused
+// when that error is too large to trust.
+void Accept(double error, double& residual) {
+  if (!(error <= AcceptedResidual))
+    throw UserError("Точный анализ: система уравнений цепи решена лишь с невязкой " + FloatToStr(error));
+  residual = std::max(residual, error);
+}
+
+Vector SolveSparse(SparseMatrix& a, const Vector& b, const Solving& solving, double& residual) {
+  auto [x, error] = TrySolve(a, b, solving);
+  Accept(error, residual);
   return x;
 }
 
@@ -109,43 +209,56 @@ double OutRate(const RunChain& chain, std::uint32_t s) {
   return total;
 }
 
-// The stationary distribution of a closed, irreducible set of states: pi Q
-// = 0 with the first state's value fixed at 1 (which leaves a regular
-// system), then scaled to sum 1.
-std::vector<double> Stationary(const RunChain& chain, const std::vector<std::uint32_t>& members) {
+// pi Q = 0 on a closed, irreducible set of states with the value of member
+// fixed at 1 (which leaves a regular system); the others and the backward
+// error.
+std::pair<Vector, double> StationaryFixing(const RunChain& chain, const std::vector<std::uint32_t>& members,
+                                           const std::vector<std::int64_t>& local, std::size_t fixed,
+                                           const Solving& solving) {
+  const std::size_t m = members.size();
+  // Unknown of member i: i, or i - 1 past the fixed one; equation j is the
+  // balance of state j, outflow minus inflow.
+  const auto unknown = [fixed](std::size_t i) { return static_cast<Eigen::Index>(i < fixed ? i : i - 1); };
+  std::vector<Eigen::Triplet<double>> entries;
+  Vector b = Vector::Zero(static_cast<Eigen::Index>(m - 1));
+  for (std::size_t i = 0; i < m; ++i) {
+    const std::uint32_t s = members[i];
+    if (i != fixed) entries.emplace_back(unknown(i), unknown(i), OutRate(chain, s));
+    for (std::size_t e = chain.Offsets[s]; e < chain.Offsets[s + 1]; ++e) {
+      const std::int64_t jj = local[chain.Targets[e]];
+      assert(jj >= 0 && "a closed set has no move out of it");
+      const auto j = static_cast<std::size_t>(jj);
+      if (j == fixed) continue;
+      if (i == fixed)
+        b(unknown(j)) += chain.Rates[e];
+      else
+        entries.emplace_back(unknown(j), unknown(i), -chain.Rates[e]);
+    }
+  }
+  SparseMatrix a(static_cast<Eigen::Index>(m - 1), static_cast<Eigen::Index>(m - 1));
+  a.setFromTriplets(entries.begin(), entries.end());
+  return TrySolve(a, b, solving);
+}
+
+// The stationary distribution of a closed, irreducible set of states, with
+// its first state fixed, scaled to sum 1.
+std::vector<double> Stationary(const RunChain& chain, const std::vector<std::uint32_t>& members, const Solving& solving,
+                               double& residual) {
   const std::size_t m = members.size();
   if (m == 1) return {1.0};
   std::vector<std::int64_t> local(chain.StateCount(), -1);
   for (std::size_t i = 0; i < m; ++i) local[members[i]] = static_cast<std::int64_t>(i);
 
-  // Unknowns and equations 1..m-1 stand at 0..m-2: equation j is the
-  // balance of state j, outflow minus inflow.
-  std::vector<Eigen::Triplet<double>> entries;
-  Vector b = Vector::Zero(static_cast<Eigen::Index>(m - 1));
-  for (std::size_t i = 0; i < m; ++i) {
-    const std::uint32_t s = members[i];
-    if (i > 0) {
-      const auto k = static_cast<Eigen::Index>(i - 1);
-      entries.emplace_back(k, k, OutRate(chain, s));
-    }
-    for (std::size_t e = chain.Offsets[s]; e < chain.Offsets[s + 1]; ++e) {
-      const std::int64_t j = local[chain.Targets[e]];
-      assert(j >= 0 && "a closed set has no move out of it");
-      if (j == 0) continue;
-      if (i == 0)
-        b(static_cast<Eigen::Index>(j - 1)) += chain.Rates[e];
-      else
-        entries.emplace_back(static_cast<Eigen::Index>(j - 1), static_cast<Eigen::Index>(i - 1), -chain.Rates[e]);
-    }
-  }
-  SparseMatrix a(static_cast<Eigen::Index>(m - 1), static_cast<Eigen::Index>(m - 1));
-  a.setFromTriplets(entries.begin(), entries.end());
-  const Vector x = SolveSparse(a, b);
+  const std::size_t fixed = 0;
+  const auto [x, error] = StationaryFixing(chain, members, local, fixed, solving);
+  const auto full = [&x, fixed](std::size_t i) {
+    return i == fixed ? 1.0 : x(static_cast<Eigen::Index>(i < fixed ? i : i - 1));
+  };
+  Accept(error, residual);
 
   std::vector<double> pi(m);
-  pi[0] = 1;
   // A value the rounding of the solve pushed below 0 stands for a tiny one.
-  for (std::size_t i = 1; i < m; ++i) pi[i] = std::max(0.0, x(static_cast<Eigen::Index>(i - 1)));
+  for (std::size_t i = 0; i < m; ++i) pi[i] = std::max(0.0, full(i));
   const long double total = std::accumulate(pi.begin(), pi.end(), 0.0L);
   for (double& p : pi) p = static_cast<double>(p / total);
   return pi;
@@ -163,8 +276,8 @@ double Finite(double time, const char* what, std::optional<std::size_t> marking)
 }  // namespace
 
 ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-                         std::int64_t stateLimit) {
-  const RunChain chain = BuildRunChain(net, reachable, parameters, stateLimit);
+                         std::int64_t stateLimit, const ExactProgress& progress) {
+  const RunChain chain = BuildRunChain(net, reachable, parameters, stateLimit, progress.building);
   const std::size_t n = chain.StateCount();
   const std::size_t markings = static_cast<std::size_t>(chain.LastMarkingIndex) + 1;
 
@@ -224,7 +337,7 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
     }
     SparseMatrix a(static_cast<Eigen::Index>(transientCount), static_cast<Eigen::Index>(transientCount));
     a.setFromTriplets(entries.begin(), entries.end());
-    const Vector tau = SolveSparse(a, alpha);
+    const Vector tau = SolveSparse(a, alpha, progress.solving, solution.Residual);
     for (std::uint32_t s = 0; s < n; ++s) {
       const std::int64_t i = transient[s];
       if (i < 0) continue;
@@ -258,7 +371,7 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
       continue;
     }
     live = true;
-    const std::vector<double> pi = Stationary(chain, members);
+    const std::vector<double> pi = Stationary(chain, members, progress.solving, solution.Residual);
     std::vector<long double> mass(markings, 0.0L);
     std::vector<double> leave(markings, 0.0);
     for (std::size_t i = 0; i < members.size(); ++i) {

@@ -24,11 +24,13 @@
 // take their place.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "net/net_model.h"
 #include "sim/calendar.h"
+#include "solve/run_chain.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -36,6 +38,9 @@ namespace petrilab {
 struct ExactSolution {
   std::int32_t LastMarkingIndex = 0;
   std::size_t StateCount = 0;  // states of the chain (markings with their held clocks)
+  // The largest backward error of the linear systems solved,
+  // |b - A x| / (|A| |x| + |b|) in the 1-norm: 0 when none was needed.
+  double Residual = 0;
 
   // False when the run ends with probability 1: the long-run lists below
   // are then empty.
@@ -55,11 +60,20 @@ struct ExactSolution {
   std::optional<double> MeanTimeToEnd;
 };
 
+// What a long solve reports now and then; either returning false stops it
+// with UserError(ExactStoppedMessage).
+struct ExactProgress {
+  std::function<bool(std::size_t states)> building;  // states of the chain so far
+  // An iterative solve's step and its backward error; step 0 after a system
+  // is solved.
+  std::function<bool(int iteration, double residual)> solving;
+};
+
 // Builds the run's chain and solves it. Fails with UserError where the run
 // would fail, for a uniform delay law, above stateLimit states of the chain,
 // and when the linear systems cannot be solved.
 ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-                         std::int64_t stateLimit = MaxExactStates);
+                         std::int64_t stateLimit = MaxExactStates, const ExactProgress& progress = {});
 
 // The per-step probabilities that "Вероятности" gives from a run with step
 // D, in the long run: row i divided by the steps spent in marking i,

@@ -113,8 +113,8 @@ inline std::uint64_t Mix(std::uint64_t x) {
 class ChainBuilder {
 public:
   ChainBuilder(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-               std::int64_t stateLimit)
-      : net_(net), reachable_(reachable), parameters_(parameters), stateLimit_(stateLimit) {}
+               std::int64_t stateLimit, const std::function<bool(std::size_t)>& building)
+      : net_(net), reachable_(reachable), parameters_(parameters), stateLimit_(stateLimit), building_(building) {}
 
   RunChain Build();
 
@@ -148,6 +148,7 @@ private:
   const ReachableSet& reachable_;
   const ParameterTable& parameters_;
   std::int64_t stateLimit_;
+  const std::function<bool(std::size_t)>& building_;
   int last_ = 0;
 
   std::array<Clock, MaxTransitions> clocks_{};
@@ -464,6 +465,7 @@ RunChain ChainBuilder::Build() {
   // States are numbered in the order they are found, so walking the numbers
   // is a breadth-first search.
   for (std::uint32_t s = 0; s < chain_.Marking.size(); ++s) {
+    if (building_ && s % 4096 == 0 && !building_(chain_.Marking.size())) throw UserError(ExactStoppedMessage);
     int a = 0;
     Slots slots{};
     Decode(s, a, slots);
@@ -526,15 +528,16 @@ RunChain ChainBuilder::Build() {
     }
     chain_.FiringOffsets.push_back(chain_.FiringMarking.size());
   }
+  if (building_ && !building_(chain_.Marking.size())) throw UserError(ExactStoppedMessage);
   return std::move(chain_);
 }
 
 }  // namespace
 
 RunChain BuildRunChain(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-                       std::int64_t stateLimit) {
+                       std::int64_t stateLimit, const std::function<bool(std::size_t)>& building) {
   assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
-  return ChainBuilder(net, reachable, parameters, stateLimit).Build();
+  return ChainBuilder(net, reachable, parameters, stateLimit, building).Build();
 }
 
 }  // namespace petrilab

@@ -18,6 +18,7 @@
 // whose instantaneous closure leaves nothing enabled.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "net/net_model.h"
@@ -55,7 +56,11 @@ struct RunChain {
 // up to 0 or less or whose draw would miss for good, an endless
 // instantaneous closure), for a uniform delay (g = 0,333, not a phase-type
 // law; the message names the transition), and above stateLimit states.
+// building, when given, is called every few thousand states with the count
+// so far; false stops the build with UserError(ExactStoppedMessage).
 RunChain BuildRunChain(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-                       std::int64_t stateLimit);
+                       std::int64_t stateLimit, const std::function<bool(std::size_t)>& building = {});
+
+inline constexpr const char* ExactStoppedMessage = "Решение прервано";
 
 }  // namespace petrilab

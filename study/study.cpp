@@ -166,9 +166,9 @@ void Study::Simulate(const RunSettings& settings, const RunProgress& progress) {
   Simulate(settings, SheetTable(), progress);
 }
 
-ExactSolution Study::Solve(const StringGrid& table, std::int64_t stateLimit) const {
+ExactSolution Study::Solve(const StringGrid& table, std::int64_t stateLimit, const ExactProgress& progress) const {
   const ParameterTable parameters = ReadTransitionParameters(table, Net.TransitionCount);
-  return SolveExact(Net, Reachable, parameters, stateLimit);
+  return SolveExact(Net, Reachable, parameters, stateLimit, progress);
 }
 
 void Study::PrepareTables(StringGrid& transitions, StringGrid& statistics) const {

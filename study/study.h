@@ -115,7 +115,8 @@ public:
   // The exact long-run values of the run's process for the table's values,
   // read as a run reads them; the tree must be built. Throws UserError as
   // SolveExact does.
-  ExactSolution Solve(const StringGrid& table, std::int64_t stateLimit = MaxExactStates) const;
+  ExactSolution Solve(const StringGrid& table, std::int64_t stateLimit = MaxExactStates,
+                      const ExactProgress& progress = {}) const;
   ExactSolution Solve() const { return Solve(SheetTable()); }
 
   // "Моделирование": the transition and statistics tables sized, headed and

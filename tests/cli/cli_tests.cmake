@@ -131,6 +131,8 @@ petrilab_cli_golden(simulate_clock_hardly_moves 1 ARGS simulate --net ${errors}/
 petrilab_cli_golden(solve_uniform_law 1 ARGS solve --net ${errors}/uniform_law.json)
 petrilab_cli_golden(solve_step_negative_json 1 ARGS solve --step -1 --format json)
 petrilab_cli_golden(solve_unnumbered_marking 1 ARGS solve --net examples/unbounded.json)
+# The sample's chain has 4474 states.
+petrilab_cli_golden(solve_max_states 1 ARGS solve --max-states 4000)
 
 petrilab_cli_golden(simulate_replications_max_firings 1 ARGS simulate --replications 8 --jobs 3 --seed 1 --max-firings 100)
 
@@ -142,6 +144,7 @@ petrilab_cli_golden(usage_seed_and_state 2 ARGS simulate --seed 1 --state 0.5)
 petrilab_cli_golden(usage_state_out_of_range 2 ARGS simulate --state 1)
 petrilab_cli_golden(usage_state_not_a_number 2 ARGS simulate --state x)
 petrilab_cli_golden(usage_time_zero 2 ARGS simulate --time 0 --state 0.5)
+petrilab_cli_golden(usage_max_states_over_limit 2 ARGS solve --max-states 2000001)
 petrilab_cli_golden(usage_time_negative 2 ARGS simulate --time -1e308 --state 0.5)
 petrilab_cli_golden(usage_max_firings_zero 2 ARGS simulate --max-firings 0)
 petrilab_cli_golden(usage_bad_generator 2 ARGS simulate --generator mt19937)

@@ -73,7 +73,8 @@ TEST(ExactForm, FailuresLeaveTheTableAsItWas) {
   f.form.TimeEdit.Text = "abc";
   EXPECT_USER_ERROR(f.form.CompareButtonClick(), "«Задаваемое время»: 'abc' is not a valid floating point value");
   f.form.TimeEdit.Text = "10000";
-  EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), RunStoppedMessage);
+  // A cancel stops the exact solve before any run starts.
+  EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), ExactStoppedMessage);
   EXPECT_EQ(f.form.Table.RowCount(), 2);
   EXPECT_EQ(f.form.Table.Cell(2, 1), "");
   EXPECT_TRUE(f.form.Chart.empty());

@@ -13,6 +13,7 @@
 #include "sim/generators.h"
 #include "sim/simulation.h"
 #include "support/nets.h"
+#include "support/user_error.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -399,9 +400,40 @@ TEST(ExactSolution, RefusesWhatItCannotSolve) {
   EXPECT_EQ(SolveFailure(big, 1000), "Точный анализ: цепь прогона больше 1000 состояний, точное решение не строится");
 }
 
-TEST(ExactSolution, LargeChainsAreSolvedIterativelyAsExactly) {
+TEST(ExactSolution, ProgressIsReportedAndStopsTheSolve) {
+  // Erlang of order 1000 there: 1001 states, one system to solve.
+  const NetCase study = PingPong({1, 0, 1, 0.001}, {2, 0, 1, 1});
+  std::size_t lastStates = 0;
+  int solved = 0;
+  ExactProgress watch;
+  watch.building = [&](std::size_t states) {
+    EXPECT_GE(states, lastStates);
+    lastStates = states;
+    return true;
+  };
+  watch.solving = [&](int, double) { return ++solved > 0; };
+  const ExactSolution s = SolveExact(study.net, study.reachable, study.parameters, MaxExactStates, watch);
+  EXPECT_EQ(lastStates, s.StateCount);
+  EXPECT_GE(solved, 1);
+  EXPECT_LE(s.Residual, 1e-14);
+
+  struct Case {
+    const char* name;
+    bool stopBuilding;
+  };
+  for (const Case& c : std::vector<Case>{{"while building", true}, {"while solving", false}}) {
+    SCOPED_TRACE(c.name);
+    ExactProgress stop;
+    stop.building = [&](std::size_t) { return !c.stopBuilding; };
+    stop.solving = [](int, double) { return false; };
+    EXPECT_USER_ERROR(SolveExact(study.net, study.reachable, study.parameters, MaxExactStates, stop),
+                      ExactStoppedMessage);
+  }
+}
+
+TEST(ExactSolution, LargeChainsAreSolvedExactly) {
   // One token around six places, T_i of rate i, Erlang of order 1000: a
-  // cycle of 6000 states, past what is factorised directly. The stays keep
+  // cycle of 6000 states. The stays keep
   // their means 1/i, so the shares of time are those of the means.
   Rows di(6, std::vector<int>(6, 0)), dq = di;
   std::vector<Timing> timings;
