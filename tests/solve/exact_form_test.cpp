@@ -95,11 +95,11 @@ TEST(ExactForm, AStoppedComparisonSaysTheResultsAreOfTheEarlierOne) {
   const std::string note = f.form.Note.Caption;
   ASSERT_EQ(note.rfind("3 прогонов", 0), 0u) << note;
 
-  // Runs long enough to be asked whether to go on.
+  // Stopped at the first question, which the exact solve asks.
   f.form.ReplicationsEdit.Text = "7";
   f.form.TimeEdit.Text = "10000";
   for (int stop = 0; stop < 2; ++stop) {
-    EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), RunStoppedMessage);
+    EXPECT_USER_ERROR(f.form.CompareButtonClick([] { return false; }), ExactStoppedMessage);
     EXPECT_EQ(f.form.Note.Caption, "Сравнение отменено; показаны результаты прежнего сравнения: " + note);
     for (int c = 0; c < ExactForm::Columns; ++c)
       for (int r = 0; r < before.RowCount(); ++r) EXPECT_EQ(f.form.Table.Cell(c, r), before.Cell(c, r));
