@@ -7,13 +7,43 @@
 #include <QStringList>
 #include <QTimer>
 #include <QTranslator>
+#include <iostream>
+#include <string_view>
 
 #include "app/application.h"
 #include "app/desktop.h"
 #include "app/parameter_window.h"
 #include "app/screenshots.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "Usage: petrilab [FILE]\n"
+    "\n"
+    "The desktop program of petrilab: the parameter window with the built-in sample\n"
+    "net, or with the net of FILE (a petrilab net file, or PNML for a name ending\n"
+    "in .pnml). Qt's own options (-platform, -style, ...) are passed on to Qt.\n"
+    "\n"
+    "  -h, --help   print this text and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "The same studies without the windows: petrilab-cli (petrilab-cli --help).\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Answered before the toolkit starts, so that they need no display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::cout << Usage;
+      return std::cout.flush() ? 0 : 1;
+    }
+    if (argument == "--version") {
+      std::cout << "petrilab " PETRILAB_VERSION "\n";
+      return std::cout.flush() ? 0 : 1;
+    }
+  }
   QApplication qtApplication(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("petrilab"));
   QApplication::setApplicationName(QStringLiteral("petrilab"));

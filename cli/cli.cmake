@@ -8,3 +8,5 @@ add_executable(petrilab-cli
   ${CMAKE_CURRENT_LIST_DIR}/solve_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_output.cpp)
 target_link_libraries(petrilab-cli PRIVATE petrilab_engine CLI11::CLI11 nlohmann_json::nlohmann_json)
+# The one version, the project's, as the desktop program shows it.
+target_compile_definitions(petrilab-cli PRIVATE PETRILAB_VERSION="${PROJECT_VERSION}")

@@ -8,6 +8,7 @@
 //   petrilab-cli solve    [--net FILE] [--step D] [--max-states N] [--quiet] [--format text|csv|json]
 //   petrilab-cli sample
 //   petrilab-cli convert IN OUT
+//   petrilab-cli [--version]   (alone: the commands, one line each)
 //
 // A net file is JSON, or PNML when its name ends in .pnml; convert writes
 // OUT as its extension says (.json or .pnml).
@@ -278,15 +279,39 @@ void AddNetAndFormat(CLI::App* command, std::string& net, Format& format,
       ->default_str("text");
 }
 
+// The commands, one line each: what petrilab-cli alone prints.
+void ListCommands(const CLI::App& app) {
+  std::cout << app.get_description() << "\n\nCommands:\n";
+  std::size_t width = 0;
+  for (const CLI::App* command : app.get_subcommands({})) width = std::max(width, command->get_name().size());
+  for (const CLI::App* command : app.get_subcommands({}))
+    std::cout << "  " << command->get_name() << std::string(width + 2 - command->get_name().size(), ' ')
+              << command->get_description() << '\n';
+  std::cout << "\npetrilab-cli COMMAND --help: its options, an example and its exit status.\n";
+}
+
 int Run(int argc, char** argv) {
-  CLI::App app{"petrilab-cli: coverability tree and stochastic simulation of a Petri net"};
-  app.require_subcommand(1);
+  // Named here, so that help shows the program's name rather than the path it was started by.
+  CLI::App app{"petrilab-cli: coverability tree, stochastic simulation and exact solution of a Petri net",
+               "petrilab-cli"};
+  app.require_subcommand(0, 1);
+  app.set_version_flag("--version", "petrilab-cli " PETRILAB_VERSION);
+  app.footer(
+      "petrilab-cli COMMAND --help: its options, an example and its exit status.\n"
+      "Exit status: 0 done; 1 the study failed; 2 bad usage or a net file that cannot be read; 130 a run stopped by "
+      "Ctrl+C or SIGTERM.");
 
   std::string net;
   Format format = Format::Text;
 
   CLI::App* tree = app.add_subcommand("tree", "print the coverability tree table");
   AddNetAndFormat(tree, net, format, TreeFormats);
+  tree->footer(
+      "Examples:\n"
+      "  petrilab-cli tree --net examples/pingpong_exponential.json --format csv\n"
+      "  petrilab-cli tree --format dot | dot -Tsvg > tree.svg\n\n"
+      "Exit status: 0 done; 1 the study failed (a bad cell, a tree over its limits: the vertices built are printed "
+      "all the same); 2 bad usage or a net file that cannot be read.");
 
   SimulateSettings settings;
   std::uint64_t seedValue = 0;
@@ -295,11 +320,17 @@ int Run(int argc, char** argv) {
   CLI::App* simulate = app.add_subcommand(
       "simulate", "build the tree, run the simulation, then steps per marking and per-step probabilities");
   AddNetAndFormat(simulate, net, format);
+  simulate->footer(
+      "Examples:\n"
+      "  petrilab-cli simulate --net examples/pingpong_exponential.json --time 10 --state 0.5\n"
+      "  petrilab-cli simulate --time 1000 --replications 30 --generator pcg64 --seed 2026 --format csv\n\n"
+      "Exit status: 0 done; 1 the study failed (the window's message); 2 bad usage or a net file that cannot be "
+      "read; 130 the run stopped by Ctrl+C or SIGTERM, nothing on stdout.");
   simulate->add_option("--time", settings.time, "model time of the run (\"Задаваемое время\")")->capture_default_str();
   simulate->add_option("--step", settings.step, "modelling step (\"Шаг моделирования\")")->capture_default_str();
   CLI::Option* seedOption =
       AddDecimalOption(simulate, "--seed", seedValue, std::uint64_t{0}, UINT64_MAX,
-                       "0 .. 2^64 - 1: classic, the seed of its start-up generator (mt19937_64); pcg64, its seed");
+                       "classic: the seed of its start-up generator (mt19937_64); pcg64: its seed");
   CLI::Option* stateOption = simulate->add_option(
       "--state", state, "the classic generator's starting value U, 0 <= U < 1 (\"0.5\" or \"0,5\")");
   seedOption->excludes(stateOption);
@@ -317,14 +348,16 @@ int Run(int argc, char** argv) {
             else
               throw CLI::ValidationError("--generator", name + " not in {classic,pcg64}");
           },
-          "random stream: classic (the default) or pcg64 (recommended for studies)")
+          "random stream: classic (the default) or pcg64 (recommended for studies), in any case")
+      ->type_name("classic|pcg64")
       ->default_str("classic");
   AddDecimalOption(simulate, "--max-firings", settings.maxFirings, std::int64_t{1}, INT64_MAX,
                    "stop the run with a message after N accepted firings");
   simulate->add_flag("--quiet", quiet, "no progress line on the terminal");
   std::string graph;
-  simulate->add_option("--graph", graph, "also write the Markov graph of the run (FILE.dot or FILE.svg)")
-      ->check(CLI::Validator(CheckGraphFile, "FILE"));
+  CLI::Option* graphOption =
+      simulate->add_option("--graph", graph, "also write the Markov graph of the run (FILE.dot or FILE.svg)")
+          ->check(CLI::Validator(CheckGraphFile, "FILE"));
   std::int64_t replications = 0;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   CLI::Option* replicationsOption =
@@ -333,11 +366,19 @@ int Run(int argc, char** argv) {
   AddDecimalOption(simulate, "--jobs", jobs, 1, 1024, "threads of the replications (default: all cores)")
       ->needs(replicationsOption);
   replicationsOption->excludes(stateOption);
+  // The graph is drawn from one run.
+  replicationsOption->excludes(graphOption);
 
   SolveSettings solveSettings;
   CLI::App* solve =
       app.add_subcommand("solve", "build the tree, then solve the run's process exactly: long-run values per marking");
   AddNetAndFormat(solve, net, format);
+  solve->footer(
+      "Examples:\n"
+      "  petrilab-cli solve --net examples/pingpong_erlang.json\n"
+      "  petrilab-cli solve --step 0,01 --format json\n\n"
+      "Exit status: 0 done; 1 the study failed (a bad cell, a law without an exact solution, a run that never "
+      "settles...); 2 bad usage or a net file that cannot be read.");
   solve->add_option("--step", solveSettings.step, "modelling step of the per-step probabilities")
       ->capture_default_str();
   solve
@@ -348,12 +389,21 @@ int Run(int argc, char** argv) {
       ->capture_default_str();
   solve->add_flag("--quiet", quiet, "no progress line on the terminal");
 
-  app.add_subcommand("sample", "print the built-in sample net as a net file");
+  app.add_subcommand("sample", "print the built-in sample net as a net file")
+      ->footer(
+          "Example:\n  petrilab-cli sample > my_net.json\n\nExit status: 0 done; 1 standard output cannot be written.");
 
   std::string convertIn, convertOut;
   CLI::App* convert = app.add_subcommand("convert", "write the net of IN as OUT, JSON or PNML by extension");
-  convert->add_option("IN", convertIn, "net file to read (.json or .pnml)")->required();
+  convert->add_option("IN", convertIn, "net file to read (PNML for *.pnml, JSON otherwise)")->required();
   convert->add_option("OUT", convertOut, "net file to write (.json or .pnml)")->required();
+  convert->footer(
+      "Examples:\n"
+      "  petrilab-cli convert examples/sample.json sample.pnml\n"
+      "  petrilab-cli convert model.pnml model.json\n\n"
+      "IN is PNML when its name ends in .pnml, a petrilab net file (JSON) otherwise; OUT must end in .json or .pnml.\n"
+      "Exit status: 0 done; 1 OUT cannot be written; 2 IN cannot be read, OUT's kind cannot hold the net, or OUT "
+      "ends in neither .json nor .pnml.");
 
   try {
     app.parse(argc, argv);
@@ -364,6 +414,10 @@ int Run(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : ExitBadUsage;
+  }
+  if (app.get_subcommands().empty()) {
+    ListCommands(app);
+    return Flushed() ? 0 : ExitStudyFailed;
   }
 
   try {
@@ -401,7 +455,6 @@ int Run(int argc, char** argv) {
       return Print(out, format);
     }
     if (replicationsOption->count() != 0) {
-      if (!graph.empty()) throw NetFileError("--graph draws one run, not replications");
       ReplicateSettings r;
       r.time = settings.time;
       r.step = settings.step;

@@ -29,7 +29,7 @@ CLI::Option* AddDecimalOption(CLI::App* command, const std::string& name, Intege
                 ParseDecimal(name, text, static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(to)));
           },
           description)
-      ->type_name("N");
+      ->type_name("N in [" + std::to_string(from) + " - " + std::to_string(to) + "]");
 }
 
 }  // namespace petrilab::cli

@@ -36,3 +36,14 @@ set_tests_properties(app_small_screen_tests PROPERTIES ENVIRONMENT
 petrilab_window_test(app_file_menu_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_menu_window_test.cpp
   LIBS petrilab_app_window)
+
+# --help and --version answer without a display: with the xcb platform and
+# no display the program would abort if the toolkit started first.
+add_test(NAME petrilab_help_without_display
+  COMMAND sh -c [[
+    unset DISPLAY WAYLAND_DISPLAY
+    help=$(QT_QPA_PLATFORM=xcb "$1" --help) || { echo "--help: exit status $?"; exit 1; }
+    printf '%s\n' "$help" | grep -q "^Usage: petrilab \[FILE\]" || { echo "--help: $help"; exit 1; }
+    version=$(QT_QPA_PLATFORM=xcb "$1" --version) || { echo "--version: exit status $?"; exit 1; }
+    [ "$version" = "petrilab $2" ] || { echo "--version: $version"; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab> ${PROJECT_VERSION})

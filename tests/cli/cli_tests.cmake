@@ -136,8 +136,24 @@ petrilab_cli_golden(solve_max_states 1 ARGS solve --max-states 4000)
 
 petrilab_cli_golden(simulate_replications_max_firings 1 ARGS simulate --replications 8 --jobs 3 --seed 1 --max-firings 100)
 
+# The first steps: the program alone lists its commands; every command's
+# help shows an example of it and the exit status; the version is the
+# project's.
+petrilab_cli_golden(no_command_lists_commands 0 ARGS)
+add_test(NAME cli.help_of_every_command
+  COMMAND sh -c [[
+    for command in tree simulate solve sample convert; do
+      help=$("$1" $command --help) || { echo "$command --help failed"; exit 1; }
+      printf '%s\n' "$help" | grep -q "^  petrilab-cli $command " || { echo "$command --help: no example"; exit 1; }
+      printf '%s\n' "$help" | grep -q "^Exit status: 0 done; 1 " || { echo "$command --help: no exit status"; exit 1; }
+      "$1" | grep -q "^  $command  *[a-z]" || { echo "$command not listed"; exit 1; }
+    done
+    "$1" simulate --help | grep -q -- "--generator classic|pcg64" || { echo "--generator: values not shown"; exit 1; }
+    "$1" simulate --help | grep -q -- "--graph .*Excludes: --replications" || { echo "--graph: exclusion not shown"; exit 1; }
+    [ "$("$1" --version)" = "petrilab-cli $2" ] || { echo "--version: $("$1" --version)"; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab-cli> ${PROJECT_VERSION})
+
 # Bad usage and net files that are not net files: exit 2, nothing on stdout.
-petrilab_cli_golden(usage_no_command 2 ARGS)
 petrilab_cli_golden(usage_unknown_option 2 ARGS tree --depth 3)
 petrilab_cli_golden(usage_bad_format 2 ARGS tree --format xml)
 petrilab_cli_golden(usage_seed_and_state 2 ARGS simulate --seed 1 --state 0.5)
@@ -225,6 +241,7 @@ add_test(NAME cli.simulate_graph_svg
   ]] sh $<TARGET_FILE:petrilab-cli>
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 petrilab_cli_golden(usage_graph_extension 2 ARGS simulate --graph graph.png)
+petrilab_cli_golden(usage_graph_and_replications 2 ARGS simulate --graph graph.dot --replications 3)
 petrilab_cli_golden(simulate_graph_not_written 1 ARGS simulate --state 0.5 --graph /nonexistent/graph.dot)
 # A file-size limit stops the drawing part-way: the reason, and no cut file.
 add_test(NAME cli.simulate_graph_over_size_limit
