@@ -21,6 +21,7 @@
 #include <array>
 
 #include "app/net_status.h"
+#include "net/limits.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/grid_view.h"
 #include "platform/qt/show_controls.h"
@@ -170,6 +171,16 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
 
   labeledEdit1_ = AddLabeledEdit("LabeledEdit1", form_.LabeledEdit1);
   labeledEdit2_ = AddLabeledEdit("LabeledEdit2", form_.LabeledEdit2);
+  // The captions count the rows and columns of the tables; what they set
+  // is the net's size.
+  const QString applies = QStringLiteral(", от 1 до %1; Enter или «Утвердить» применяет").arg(MaxPlaces);
+  for (const auto& [labeled, text] :
+       {std::pair{labeledEdit1_, QStringLiteral("Число мест сети (P1, P2, …): столбцы маркировки и матриц")},
+        std::pair{labeledEdit2_, QStringLiteral("Число переходов сети (T1, T2, …): столбцы таблицы значений, "
+                                                "строки матриц")}}) {
+    labeled.label->setToolTip(text + applies);
+    labeled.edit->setToolTip(text + applies);
+  }
 
   auto* image1 = new QLabel(this);
   image1->setObjectName("Image1");
@@ -409,6 +420,8 @@ ParameterWindow::LabeledEdit ParameterWindow::AddLabeledEdit(const char* name, E
   lineEdit->setFixedWidth(std::max(40, lineEdit->fontMetrics().horizontalAdvance("000") + 16));
   label->setBuddy(lineEdit);
   connect(lineEdit, &QLineEdit::textEdited, this, [&edit](const QString& text) { edit.Text = text.toStdString(); });
+  // Enter applies the count, as "Утвердить" does.
+  connect(lineEdit, &QLineEdit::returnPressed, this, [this] { RunFormHandler(&ParameterForm::SpeedButton4Click); });
   return {label, lineEdit};
 }
 

@@ -89,6 +89,7 @@ private slots:
   void resultTablesCopyWithTheirHeadingsThroughKeysAndMenus();
   void aCopiedBlockPastesAsCellsIntoTheParameterWindow();
   void theCountTableKeepsItsHeadingsWhileItScrolls();
+  void theCountEditsSayWhatTheySetAndApplyOnEnter();
 };
 
 void WindowHabitsTest::theParameterWindowKeepsItsSizeAndSaysWhenTheNetIsFixed() {
@@ -366,6 +367,22 @@ void WindowHabitsTest::theCountTableKeepsItsHeadingsWhileItScrolls() {
   QCOMPARE(name, QString("M%1").arg(last - 1));
   QCOMPARE(counts->model()->headerData(top->logicalIndexAt(cell.center().x()), Qt::Horizontal).toString(), name);
   QCOMPARE(counts->model()->headerData(left->logicalIndexAt(cell.center().y()), Qt::Vertical).toString(), name);
+}
+
+void WindowHabitsTest::theCountEditsSayWhatTheySetAndApplyOnEnter() {
+  Session s;
+  auto* places = s.form1->findChild<QLineEdit*>("LabeledEdit1");
+  auto* transitions = s.form1->findChild<QLineEdit*>("LabeledEdit2");
+  QVERIFY(places->toolTip().startsWith(QString("Число мест")));
+  QVERIFY(transitions->toolTip().startsWith(QString("Число переходов")));
+  // Enter in either edit applies both counts, as "Утвердить" does.
+  for (const auto& [edit, n, m] : {std::tuple{places, "4", "11"}, std::tuple{transitions, "4", "3"}}) {
+    edit->selectAll();
+    QTest::keyClicks(edit, edit == places ? n : m);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(s.app.Form1.StringGrid1.ColCount(), std::stoi(n));
+    QCOMPARE(s.app.Form1.StringGrid2.ColCount(), std::stoi(m) + 1);
+  }
 }
 
 }  // namespace petrilab
