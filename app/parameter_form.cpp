@@ -151,7 +151,7 @@ void ParameterForm::UpdateCaption() {
 bool ParameterForm::ConfirmDiscard() {
   if (!Modified()) return true;
   assert(dialogs_ != nullptr);
-  switch (dialogs_->AskSaveChanges(DocumentName())) {
+  switch (dialogs_->AskSaveChanges(FilePath.empty() ? "образце сети" : DocumentName())) {
     case FileDialogs::Answer::Save:
       return SaveClick();
     case FileDialogs::Answer::Discard:

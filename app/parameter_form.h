@@ -36,7 +36,8 @@ public:
   // "Сохранить как…": the file to write, offered as suggestion (a path or
   // empty); nothing when cancelled.
   virtual std::optional<std::string> SaveFileName(const std::string& suggestion) = 0;
-  // "Сохранить изменения в <name>?"
+  // "Сохранить изменения в <name>?": the file's name, or "образце сети"
+  // for the built-in sample, which has none.
   virtual Answer AskSaveChanges(const std::string& name) = 0;
 };
 

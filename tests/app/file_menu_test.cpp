@@ -223,7 +223,7 @@ TEST_F(FileMenu, TheUnsavedChangesQuestionAndEachAnswer) {
   dialogs.answer = FileDialogs::Answer::Save;
   dialogs.saveName.reset();
   EXPECT_FALSE(form.ConfirmClose());
-  EXPECT_EQ(dialogs.questions, std::vector<std::string>{"Образец"});
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>{"образце сети"});
 }
 
 TEST_F(FileMenu, AFileThatDoesNotReadLeavesGridsEditsAndNetUntouched) {

@@ -161,7 +161,7 @@ void FileMenuWindowTest::closingWithChangesAsksAndCancelKeepsTheWindow() {
   QVERIFY(!s.form1->close());
   QVERIFY(s.form1->isVisible());
   QVERIFY(s.app.Form1.Form.Visible);
-  QCOMPARE(s.dialogs.questions, QStringList{"Образец"});
+  QCOMPARE(s.dialogs.questions, QStringList{"образце сети"});
 
   // Сохранить: the dialog names the file, then the window closes.
   s.dialogs.answer = FileDialogs::Answer::Save;
