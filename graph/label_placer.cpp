@@ -1,8 +1,10 @@
 #include "graph/label_placer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace petrilab {
 
@@ -10,6 +12,29 @@ namespace {
 
 // Room between a label and what it must not touch.
 constexpr double Padding = 2;
+// Points a path is followed by, per cubic segment.
+constexpr int StepsPerSegment = 24;
+
+// Whether the segment from a to b passes through the inside of the box
+// (Liang–Barsky clipping).
+bool SegmentMeetsBox(Point a, Point b, const Box& box) {
+  double enter = 0, leave = 1;
+  const double d[2] = {b.x - a.x, b.y - a.y};
+  const double low[2] = {box.left - a.x, box.top - a.y};
+  const double high[2] = {box.Right() - a.x, box.Bottom() - a.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (d[axis] == 0) {
+      if (low[axis] >= 0 || high[axis] <= 0) return false;
+      continue;
+    }
+    double t0 = low[axis] / d[axis], t1 = high[axis] / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter >= leave) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -30,6 +55,14 @@ Box LabelPlacer::Place(const std::vector<Point>& candidates, double width, doubl
   return best;
 }
 
+void LabelPlacer::AvoidPath(const BezierPath& path) {
+  if (path.size() < 4) return;
+  const int steps = StepsPerSegment * static_cast<int>((path.size() - 1) / 3);
+  std::vector<Point> line;
+  for (int k = 0; k <= steps; ++k) line.push_back(PointOnPath(path, static_cast<double>(k) / steps));
+  lines_.push_back(std::move(line));
+}
+
 int LabelPlacer::Clashes(const Box& box) const {
   const Box padded{box.left - Padding, box.top - Padding, box.width + 2 * Padding, box.height + 2 * Padding};
   int clashes = 0;
@@ -37,6 +70,12 @@ int LabelPlacer::Clashes(const Box& box) const {
     if (BoxMeetsDisc(padded, d.centre, d.r)) ++clashes;
   for (const Box& other : boxes_)
     if (padded.Intersects(other)) ++clashes;
+  for (const std::vector<Point>& line : lines_)
+    for (std::size_t k = 1; k < line.size(); ++k)
+      if (SegmentMeetsBox(line[k - 1], line[k], padded)) {
+        ++clashes;
+        break;
+      }
   return clashes;
 }
 

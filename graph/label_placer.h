@@ -1,5 +1,5 @@
 #pragma once
-// Places label boxes where they meet no shape and no label placed before:
+// Places label boxes where they meet no shape, no line and no label placed before:
 // each label tries its candidate centres in order and takes the first free
 // one (or, when none is free, the one with the fewest clashes).
 
@@ -13,6 +13,8 @@ class LabelPlacer {
 public:
   void AvoidDisc(Point centre, double r) { discs_.push_back({centre, r}); }
   void AvoidBox(const Box& box) { boxes_.push_back(box); }
+  // A line drawn along the path (an arc), followed finely.
+  void AvoidPath(const BezierPath& path);
 
   // The chosen box, which later labels then avoid. candidates is not empty.
   Box Place(const std::vector<Point>& candidates, double width, double height);
@@ -34,6 +36,7 @@ private:
 
   std::vector<Disc> discs_;
   std::vector<Box> boxes_;
+  std::vector<std::vector<Point>> lines_;  // the avoided paths as fine polylines
 };
 
 }  // namespace petrilab

@@ -115,6 +115,11 @@ NetPicture LayoutNetPicture(const NetModel& net, const TextMetrics& metrics) {
     shape.bar = BoxAround(layout.nodes[static_cast<std::size_t>(n + t)], BarWidth, BarHeight);
     placer.AvoidBox(shape.bar);
   }
+  // The arcs too: no name or weight is written across one.
+  for (std::size_t k = 0; k < picture.arcs.size(); ++k) {
+    picture.arcs[k].path = layout.edges[k];
+    placer.AvoidPath(picture.arcs[k].path);
+  }
   // Names first, each beside its own shape; then the weights along their arcs.
   auto name = [&](std::size_t node, const std::string& text, const Box& shape) {
     const double w = metrics.width(text), h = metrics.height;
@@ -132,7 +137,6 @@ NetPicture LayoutNetPicture(const NetModel& net, const TextMetrics& metrics) {
   }
   for (std::size_t k = 0; k < picture.arcs.size(); ++k) {
     ArcShape& a = picture.arcs[k];
-    a.path = layout.edges[k];
     if (a.weight.empty()) continue;
     const double w = metrics.width(a.weight), h = metrics.height;
     std::vector<Point> candidates = LabelPlacer::AlongPath(a.path, w, h);

@@ -24,6 +24,29 @@ double ToBorder(const Box& b, Point p) {
   return std::min({p.x - b.left, b.Right() - p.x, p.y - b.top, b.Bottom() - p.y});
 }
 
+// Whether the path's line passes through the inside of the box, followed
+// finely.
+bool PathMeetsBox(const BezierPath& path, const Box& b) {
+  for (int k = 0; k <= 400; ++k) {
+    const Point p = PointOnPath(path, k / 400.0);
+    if (p.x > b.left && p.x < b.Right() && p.y > b.top && p.y < b.Bottom()) return true;
+  }
+  return false;
+}
+
+// Two places handing a token back and forth: both arcs of each transition
+// run past the names.
+NetModel PingPong() {
+  NetModel net;
+  net.PlaceCount = net.TransitionCount = 2;
+  net.InitialMarking[1] = 1;
+  net.DI[0] = {1, 0};
+  net.DQ[0] = {0, 1};
+  net.DI[1] = {0, 1};
+  net.DQ[1] = {1, 0};
+  return net;
+}
+
 // A net that has it all: weights above 1 both ways, a self-loop (P1 and T2
 // each way), an instantaneous transition and a place without arcs.
 NetModel Mixed() {
@@ -84,6 +107,11 @@ void ExpectReadable(const NetPicture& pic, const NetModel& net) {
     if (!a.weight.empty()) labels.push_back(a.weightBox);
   }
   EXPECT_EQ(drawn, wanted);
+  // No name is written across an arc.
+  for (const ArcShape& a : pic.arcs) {
+    for (const PlaceShape& p : pic.places) EXPECT_FALSE(PathMeetsBox(a.path, p.nameBox)) << p.name;
+    for (const TransitionShape& t : pic.transitions) EXPECT_FALSE(PathMeetsBox(a.path, t.nameBox)) << t.name;
+  }
   for (std::size_t k = 0; k < labels.size(); ++k) {
     EXPECT_TRUE(Inside(labels[k], pic)) << k;
     for (const PlaceShape& p : pic.places)
@@ -94,7 +122,7 @@ void ExpectReadable(const NetPicture& pic, const NetModel& net) {
 }
 
 TEST(NetPicture, EveryNetIsDrawnFromItsMatricesReadably) {
-  const NetModel nets[] = {testing::SampleNet(), testing::LoadSheet(testing::RingSheet(8, 2)), Mixed()};
+  const NetModel nets[] = {testing::SampleNet(), testing::LoadSheet(testing::RingSheet(8, 2)), Mixed(), PingPong()};
   for (const NetModel& net : nets) {
     SCOPED_TRACE(net.PlaceCount);
     ExpectReadable(LayoutNetPicture(net), net);
