@@ -75,13 +75,39 @@ std::string Shown(const json& value) {
   return Shortened(std::move(out));
 }
 
+// The JSON library's "parse error at line 3, column 15: <detail>" with the
+// place in the windows' words; the library's detail stays as it is.
+std::string JsonProblem(const std::string& message) {
+  const std::string head = "parse error at line ", column = ", column ";
+  const auto comma = message.find(column);
+  const auto colon = message.find(": ");
+  if (message.rfind(head, 0) != 0 || comma == std::string::npos || colon == std::string::npos || colon < comma)
+    return "ошибка в JSON: " + message;
+  return "ошибка в JSON, строка " + message.substr(head.size(), comma - head.size()) + ", столбец " +
+         message.substr(comma + column.size(), colon - comma - column.size()) + message.substr(colon);
+}
+
+// The system's reason for a failed open or read; the usual ones in Russian.
+std::string SystemError(int error) {
+  switch (error) {
+    case ENOENT:
+      return "нет такого файла или каталога";
+    case EACCES:
+      return "нет доступа";
+    case EISDIR:
+      return "это каталог";
+    default:
+      return std::strerror(error);
+  }
+}
+
 struct TextPosition {
   std::size_t line = 1;
   std::size_t column = 0;
 };
 
 std::string At(const TextPosition& at) {
-  return "at line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+  return "строка " + std::to_string(at.line) + ", столбец " + std::to_string(at.column);
 }
 
 // One pass over the raw text, before the JSON library builds anything:
@@ -137,7 +163,7 @@ void Scan(std::string_view text, const std::string* overflowToken = nullptr) {
       for (const auto& [seen, at] : keys)
         if (seen == key) {
           currentKey.clear();
-          fail(lastStringAt, "duplicate key \"" + key + "\" (first " + At(at) + ")");
+          fail(lastStringAt, "ключ \"" + key + "\" повторён (впервые: " + At(at) + ")");
         }
       keys.emplace_back(key, lastStringAt);
       currentKey = std::move(key);
@@ -145,13 +171,13 @@ void Scan(std::string_view text, const std::string* overflowToken = nullptr) {
     stringEnded = false;
     if (ch == '{' || ch == '[') {
       if (depth == 0) topIsObject = ch == '{';
-      if (++depth > MaxNetFileDepth) fail(pos, "nested deeper than " + std::to_string(MaxNetFileDepth) + " levels");
+      if (++depth > MaxNetFileDepth) fail(pos, "вложенность глубже " + std::to_string(MaxNetFileDepth) + " уровней");
     } else if (ch == '}' || ch == ']') {
       if (depth > 0) --depth;
     } else if (overflowToken != nullptr && (ch == '-' || (ch >= '0' && ch <= '9'))) {
       std::size_t end = i;
       while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) ++end;
-      if (text.substr(i, end - i) == *overflowToken) fail(pos, "number overflow parsing '" + *overflowToken + "'");
+      if (text.substr(i, end - i) == *overflowToken) fail(pos, "число '" + *overflowToken + "' вне диапазона");
       pos.column += end - i - 1;
       i = end - 1;
     }
@@ -182,8 +208,8 @@ std::string IntegerCell(const json& value, const std::string& where) {
   if (value.is_null()) return "";
   if (value.is_string()) return value.get<std::string>();
   std::int32_t v = 0;
-  if (!value.is_number()) Fail(where, "expected a 32-bit integer, a text or null, got " + Shown(value));
-  if (!AsInt32(value, v)) Fail(where, "expected a 32-bit integer, got " + Shown(value));
+  if (!value.is_number()) Fail(where, "ожидалось 32-битное целое, текст или null, а не " + Shown(value));
+  if (!AsInt32(value, v)) Fail(where, "ожидалось 32-битное целое, а не " + Shown(value));
   return IntToStr(v);
 }
 
@@ -191,23 +217,23 @@ int Count(const json& root, const char* key, int max) {
   std::int32_t v = 0;
   const json& value = root.at(key);
   if (!AsInt32(value, v) || v < 1 || v > max)
-    Fail(key, "expected an integer from 1 to " + std::to_string(max) + ", got " + Shown(value));
+    Fail(key, "ожидалось целое от 1 до " + std::to_string(max) + ", а не " + Shown(value));
   return v;
 }
 
 const json& Array(const json& value, const std::string& where, int length, const char* per) {
-  if (!value.is_array()) Fail(where, "expected an array, got " + Shown(value));
+  if (!value.is_array()) Fail(where, "ожидался массив, а не " + Shown(value));
   if (value.size() != static_cast<std::size_t>(length))
-    Fail(where,
-         "expected " + std::to_string(length) + " entries (one per " + per + "), got " + std::to_string(value.size()));
+    Fail(where, "ожидалось элементов: " + std::to_string(length) + " (по одному на " + per + "), а не " +
+                    std::to_string(value.size()));
   return value;
 }
 
 std::vector<std::vector<std::string>> Matrix(const json& root, const char* key, int transitions, int places) {
-  const json& rows = Array(root.at(key), key, transitions, "transition");
+  const json& rows = Array(root.at(key), key, transitions, "переход");
   std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(transitions));
   for (std::size_t t = 0; t < rows.size(); ++t) {
-    const json& row = Array(rows[t], Index(key, t), places, "place");
+    const json& row = Array(rows[t], Index(key, t), places, "место");
     for (std::size_t p = 0; p < row.size(); ++p)
       cells[t].push_back(IntegerCell(row[p], Index(key, t) + "[" + std::to_string(p + 1) + "]"));
   }
@@ -221,7 +247,7 @@ std::string TableCell(const json& value, const std::string& where) {
   // and as a group number it fails the conversion with the window's message.
   if (value.is_number_integer()) return Shown(value);
   if (value.is_number_float()) return FloatToStr(value.get<double>());
-  Fail(where, "expected a text, a number or null, got " + Shown(value));
+  Fail(where, "ожидались текст, число или null, а не " + Shown(value));
 }
 
 // place_names or transition_names: texts or null, one per place or
@@ -233,7 +259,7 @@ std::vector<std::string> Names(const json& root, const char* key, int length, co
   bool any = false;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const json& name = names[i];
-    if (!name.is_null() && !name.is_string()) Fail(Index(key, i), "expected a text or null, got " + Shown(name));
+    if (!name.is_null() && !name.is_string()) Fail(Index(key, i), "ожидались текст или null, а не " + Shown(name));
     out.push_back(name.is_null() ? std::string() : name.get<std::string>());
     any = any || !out.back().empty();
   }
@@ -244,14 +270,14 @@ std::vector<std::string> Names(const json& root, const char* key, int length, co
 // The optional "format" and "version" that a saved file starts with.
 void CheckFormat(const json& root) {
   if (root.contains("format") && root.at("format") != NetFileFormat)
-    Fail("format", std::string("expected \"") + NetFileFormat + "\", got " + Shown(root.at("format")));
+    Fail("format", std::string("ожидалось \"") + NetFileFormat + "\", а не " + Shown(root.at("format")));
   if (!root.contains("version")) return;
   const json& version = root.at("version");
   std::int32_t v = 0;
-  if (!AsInt32(version, v) || v < 1) Fail("version", "expected a whole number from 1, got " + Shown(version));
+  if (!AsInt32(version, v) || v < 1) Fail("version", "ожидалось целое от 1, а не " + Shown(version));
   if (v > NetFileVersion)
-    Fail("version", "a file of version " + std::to_string(v) + "; this petrilab reads version " +
-                        std::to_string(NetFileVersion) + " and older");
+    Fail("version", "файл версии " + std::to_string(v) + "; эта версия petrilab читает версии до " +
+                        std::to_string(NetFileVersion) + " включительно");
 }
 // A cell text as JSON: an integer that reads back as the same text, null
 // for an empty cell, else the text itself.
@@ -310,36 +336,36 @@ NetSheet ParseNetFile(std::string_view text) {
       const std::string token = message.substr(overflow.size(), message.size() - overflow.size() - 1);
       Scan(text, &token);
     }
-    throw UserError(message);
+    throw UserError(JsonProblem(message));
   }
-  if (!root.is_object()) throw UserError("expected a JSON object at the top, got " + Shown(root));
+  if (!root.is_object()) throw UserError("ожидался объект JSON на верхнем уровне, а не " + Shown(root));
   for (const char* key : ShapeKeys)
-    if (!root.contains(key)) throw UserError(std::string("missing key \"") + key + "\"");
+    if (!root.contains(key)) throw UserError(std::string("нет ключа \"") + key + "\"");
   for (const char* key : NetFileRowKeys)
-    if (!root.contains(key)) throw UserError(std::string("missing key \"") + key + "\"");
+    if (!root.contains(key)) throw UserError(std::string("нет ключа \"") + key + "\"");
   for (const auto& [key, value] : root.items()) {
     bool known = key == "format" || key == "version" || key == "place_names" || key == "transition_names";
     for (const char* k : ShapeKeys) known = known || key == k;
     for (const char* k : NetFileRowKeys) known = known || key == k;
-    if (!known) throw UserError("unknown key \"" + key + "\"");
+    if (!known) throw UserError("неизвестный ключ \"" + key + "\"");
   }
 
   CheckFormat(root);
   NetSheet sheet;
   sheet.places = Count(root, "places", MaxPlaces);
   sheet.transitions = Count(root, "transitions", MaxTransitions);
-  const json& marking = Array(root.at("initial_marking"), "initial_marking", sheet.places, "place");
+  const json& marking = Array(root.at("initial_marking"), "initial_marking", sheet.places, "место");
   for (std::size_t p = 0; p < marking.size(); ++p)
     sheet.marking.push_back(IntegerCell(marking[p], Index("initial_marking", p)));
   sheet.di = Matrix(root, "DI", sheet.transitions, sheet.places);
   sheet.dq = Matrix(root, "DQ", sheet.transitions, sheet.places);
   for (std::size_t r = 0; r < NetFileRowKeys.size(); ++r) {
     const char* key = NetFileRowKeys[r];
-    const json& row = Array(root.at(key), key, sheet.transitions, "transition");
+    const json& row = Array(root.at(key), key, sheet.transitions, "переход");
     for (std::size_t t = 0; t < row.size(); ++t) sheet.table[r].push_back(TableCell(row[t], Index(key, t)));
   }
-  sheet.placeNames = Names(root, "place_names", sheet.places, "place");
-  sheet.transitionNames = Names(root, "transition_names", sheet.transitions, "transition");
+  sheet.placeNames = Names(root, "place_names", sheet.places, "место");
+  sheet.transitionNames = Names(root, "transition_names", sheet.transitions, "переход");
   return sheet;
 }
 
@@ -348,20 +374,19 @@ std::string ReadNetFileText(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   // Only a regular file: a device or a pipe could give endless input, or none.
-  if (fs::is_directory(status)) throw UserError(path + ": is a directory, not a net file");
+  if (fs::is_directory(status)) throw UserError(path + ": это каталог, а не файл сети");
   if (fs::exists(status) && !fs::is_regular_file(status))
-    throw UserError(path + ": is not a regular file, not a net file");
+    throw UserError(path + ": это не обычный файл и не файл сети");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UserError(path + ": cannot open: " + std::strerror(errno));
+  if (!in) throw UserError(path + ": не удаётся открыть: " + SystemError(errno));
   std::string text;
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (text.size() > MaxNetFileBytes)
-      throw UserError(path + ": larger than " + std::to_string(MaxNetFileBytes / (1024 * 1024)) +
-                      " MB, not a net file");
+      throw UserError(path + ": больше " + std::to_string(MaxNetFileBytes / (1024 * 1024)) + " МБ, это не файл сети");
   }
-  if (in.bad()) throw UserError(path + ": cannot read: " + std::strerror(errno));
+  if (in.bad()) throw UserError(path + ": не удаётся прочитать: " + SystemError(errno));
   return text;
 }
 

@@ -71,6 +71,36 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+// What pugixml found wrong, in the words of the windows.
+const char* XmlProblem(pugi::xml_parse_status status) {
+  switch (status) {
+    case pugi::status_unrecognized_tag:
+      return "нераспознанный тег";
+    case pugi::status_bad_pi:
+      return "неверная инструкция обработки";
+    case pugi::status_bad_comment:
+      return "неверный комментарий";
+    case pugi::status_bad_cdata:
+      return "неверная секция CDATA";
+    case pugi::status_bad_doctype:
+      return "неверное объявление типа документа";
+    case pugi::status_bad_pcdata:
+      return "неверный текст";
+    case pugi::status_bad_start_element:
+      return "неверный открывающий тег";
+    case pugi::status_bad_attribute:
+      return "неверный атрибут";
+    case pugi::status_bad_end_element:
+      return "неверный закрывающий тег";
+    case pugi::status_end_element_mismatch:
+      return "закрывающий тег не совпадает с открывающим";
+    case pugi::status_no_document_element:
+      return "нет корневого элемента";
+    default:
+      return "не удаётся разобрать документ";
+  }
+}
+
 // Why XML 1.0 cannot carry the text, or nothing: it has no control
 // character but tab, line feed and carriage return, not even as a character
 // reference, and the text must be UTF-8. The character is named by its code
@@ -83,17 +113,17 @@ std::string XmlCannotHold(std::string_view text) {
     char name[16];
     if (length == 0) {
       std::snprintf(name, sizeof name, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(text[i])));
-      return "byte " + std::string(name) + " (character " + std::to_string(character) + ") is not UTF-8 text";
+      return "байт " + std::string(name) + " (символ " + std::to_string(character) + ") — не текст в UTF-8";
     }
     if (code < 0x20 && code != '\t' && code != '\n' && code != '\r') {
       std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
-      return std::string(name) + " (character " + std::to_string(character) + ") is a character that XML cannot hold";
+      return std::string(name) + " (символ " + std::to_string(character) + ") — символ, которого XML не может хранить";
     }
   }
   return {};
 }
 
-// "line 3, column 15" of the byte at offset in UTF-8 text, the column
+// "строка 3, столбец 15" of the byte at offset in UTF-8 text, the column
 // counted in characters as an editor shows it (a byte-order mark is none).
 std::string Position(std::string_view text, std::size_t offset) {
   const auto end = std::min(offset, text.size());
@@ -108,7 +138,7 @@ std::string Position(std::string_view text, std::size_t offset) {
       ++column;
     }
   }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -151,7 +181,8 @@ std::string ToUtf8(std::string_view text, pugi::xml_encoding encoding) {
     return value;
   };
   const auto broken = [&] {
-    throw UserError(Position(out, out.size()) + ": the file is not " + name + " text here, as its start says it is");
+    throw UserError(Position(out, out.size()) + ": здесь файл — не текст в " + name +
+                    ", хотя его начало говорит обратное");
   };
   for (std::size_t i = 0; i < text.size(); i += unit) {
     if (i + unit > text.size()) broken();
@@ -239,36 +270,36 @@ public:
     }
     for (const pugi::xml_node& node : doc_.children())
       if (node.type() == pugi::node_declaration) declared_ = node.attribute("encoding").value();
-    if (!result) throw UserError(Prefix(Where(result.offset)) + "malformed XML: " + result.description());
+    if (!result) throw UserError(Prefix(Where(result.offset)) + "ошибка в XML: " + XmlProblem(result.status));
 
     const pugi::xml_node root = doc_.document_element();
-    if (LocalName(root) != "pnml") Fail(root, "expected a <pnml> document, got <" + std::string(root.name()) + ">");
+    if (LocalName(root) != "pnml") Fail(root, "ожидался документ <pnml>, а не <" + std::string(root.name()) + ">");
     pugi::xml_node net;
     for (const pugi::xml_node& child : root.children()) {
       if (child.type() != pugi::node_element || LocalName(child) != "net") continue;
-      if (net) Fail(child, "a second <net>: petrilab opens one net at a time");
+      if (net) Fail(child, "второй <net>: petrilab открывает одну сеть за раз");
       net = child;
     }
-    if (!net) Fail(root, "no <net> in the document");
+    if (!net) Fail(root, "в документе нет <net>");
     const std::string_view type = net.attribute("type").value();
-    if (type != PtNetType) Fail(net, "net type " + Quoted(type) + " is not a place/transition net (" + PtNetType + ")");
+    if (type != PtNetType) Fail(net, "тип сети " + Quoted(type) + " — не сеть мест и переходов (" + PtNetType + ")");
 
     Walk(net);
     resolved_.assign(references_.size(), nullptr);
     visiting_.assign(references_.size(), false);
     const std::size_t n = places_.size(), m = transitions_.size();
     if (n == 0 || m == 0)
-      throw UserError("the net has " + std::to_string(n) + " places and " + std::to_string(m) +
-                      " transitions; it needs at least one of each");
+      throw UserError("в сети мест: " + std::to_string(n) + ", переходов: " + std::to_string(m) +
+                      "; нужно хотя бы по одному");
     if (n > static_cast<std::size_t>(MaxPlaces) || m > static_cast<std::size_t>(MaxTransitions))
-      throw UserError("the net has " + std::to_string(n) + " places and " + std::to_string(m) +
-                      " transitions; petrilab takes at most " + std::to_string(MaxPlaces) + " places and " +
-                      std::to_string(MaxTransitions) + " transitions");
+      throw UserError("в сети мест: " + std::to_string(n) + ", переходов: " + std::to_string(m) +
+                      "; petrilab принимает не больше " + std::to_string(MaxPlaces) + " мест и " +
+                      std::to_string(MaxTransitions) + " переходов");
     return Sheet();
   }
 
 private:
-  // "line 3, column 15", or nothing without an offset.
+  // "строка 3, столбец 15", or nothing without an offset.
   std::string Where(std::ptrdiff_t offset) const {
     return offset < 0 ? std::string() : Position(text_, static_cast<std::size_t>(offset));
   }
@@ -279,10 +310,10 @@ private:
     std::string declared = declared_;
     for (char& c : declared)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (declared.empty()) return problem + " (the file names no encoding, so it reads as UTF-8)";
+    if (declared.empty()) return problem + " (кодировка в файле не названа, он читается как UTF-8)";
     if (declared == "UTF-8" || declared == "UTF8") return problem;
-    return problem + " (the file says encoding " + Quoted(declared_) +
-           ", which petrilab does not read: save it as UTF-8, UTF-16 or ISO-8859-1)";
+    return problem + " (в файле названа кодировка " + Quoted(declared_) +
+           ", которую petrilab не читает: сохраните его в UTF-8, UTF-16 или ISO-8859-1)";
   }
 
   // Where the element's tag starts.
@@ -307,7 +338,7 @@ private:
     pugi::xml_node found;
     for (const pugi::xml_node& child : node.children()) {
       if (child.type() != pugi::node_element || LocalName(child) != name) continue;
-      if (found) Fail(child, What(node) + ": a second <" + std::string(name) + ">");
+      if (found) Fail(child, What(node) + ": второй <" + std::string(name) + ">");
       found = child;
     }
     return found;
@@ -316,9 +347,9 @@ private:
   // The text of <name><text>...</text></name>, checked to be UTF-8.
   std::string Text(const pugi::xml_node& owner, const pugi::xml_node& label, const char* what) const {
     const pugi::xml_node text = Only(label, "text");
-    if (!text) Fail(label, What(owner) + ": <" + what + "> without <text>");
+    if (!text) Fail(label, What(owner) + ": <" + what + "> без <text>");
     std::string value = text.child_value();
-    if (!IsValidUtf8(value)) Fail(text, NotUtf8(What(owner) + ": <" + what + "> is not UTF-8 text"));
+    if (!IsValidUtf8(value)) Fail(text, NotUtf8(What(owner) + ": <" + what + "> — не текст в UTF-8"));
     return value;
   }
 
@@ -333,22 +364,21 @@ private:
     const std::string text = Text(owner, node, label);
     std::int32_t value = 0;
     if (!ParseCount(Trimmed(text), from, value))
-      Fail(node, What(owner) + ": " + label + " " + Quoted(text) + " is not a whole number from " +
-                     std::to_string(from) + " to " + std::to_string(MaxWeight));
+      Fail(node, What(owner) + ": " + label + " " + Quoted(text) + " — не целое от " + std::to_string(from) + " до " +
+                     std::to_string(MaxWeight));
     return value;
   }
 
   void Register(const pugi::xml_node& node, Kind kind, std::size_t index, bool required) {
     const pugi::xml_attribute id = node.attribute("id");
     if (!id) {
-      if (required) Fail(node, "<" + std::string(node.name()) + "> without an id");
+      if (required) Fail(node, "<" + std::string(node.name()) + "> без id");
       return;
     }
-    if (!IsValidUtf8(id.value()))
-      Fail(node, NotUtf8("<" + std::string(node.name()) + "> with an id that is not UTF-8"));
+    if (!IsValidUtf8(id.value())) Fail(node, NotUtf8("<" + std::string(node.name()) + "> с id не в UTF-8"));
     const auto [at, added] = ids_.emplace(id.value(), Named{kind, index, node});
     if (!added)
-      Fail(node, "id " + Quoted(id.value()) + " is used twice (first by the <" + at->second.node.name() + ">" + " at " +
+      Fail(node, "id " + Quoted(id.value()) + " встречается дважды (впервые у <" + at->second.node.name() + ">, " +
                      Where(at->second.node) + ")");
   }
 
@@ -358,26 +388,26 @@ private:
       if (child.type() != pugi::node_element || LocalName(child) != "toolspecific" ||
           std::string_view(child.attribute("tool").value()) != PnmlToolName)
         continue;
-      if (block) Fail(child, What(transition.node) + ": a second petrilab block");
+      if (block) Fail(child, What(transition.node) + ": второй блок petrilab");
       block = child;
     }
     if (!block) return;
     const std::string_view version = block.attribute("version").value();
     if (version != PnmlToolVersion)
-      Fail(block, What(transition.node) + ": petrilab block of version " + Quoted(version) + ", this petrilab reads " +
-                      Quoted(PnmlToolVersion));
+      Fail(block, What(transition.node) + ": блок petrilab версии " + Quoted(version) +
+                      ", эта версия petrilab читает " + Quoted(PnmlToolVersion));
     std::array<bool, TableRows> seen{};
     for (const pugi::xml_node& child : block.children()) {
       if (child.type() != pugi::node_element) continue;
       std::size_t row = 0;
       while (row < NetFileRowKeys.size() && LocalName(child) != NetFileRowKeys[row]) ++row;
       if (row == NetFileRowKeys.size())
-        Fail(child, What(transition.node) + ": unknown <" + std::string(child.name()) + "> in the petrilab block");
-      if (seen[row]) Fail(child, What(transition.node) + ": a second <" + std::string(child.name()) + ">");
+        Fail(child, What(transition.node) + ": неизвестный <" + std::string(child.name()) + "> в блоке petrilab");
+      if (seen[row]) Fail(child, What(transition.node) + ": второй <" + std::string(child.name()) + ">");
       seen[row] = true;
       std::string value = child.child_value();
       if (!IsValidUtf8(value))
-        Fail(child, NotUtf8(What(transition.node) + ": <" + child.name() + "> is not UTF-8 text"));
+        Fail(child, NotUtf8(What(transition.node) + ": <" + child.name() + "> — не текст в UTF-8"));
       transition.values[row] = std::move(value);
     }
     transition.hasValues = true;
@@ -412,12 +442,12 @@ private:
         Arc arc{node, node.attribute("id").value(), node.attribute("source").value(), node.attribute("target").value(),
                 Count(node, "inscription", 1, 1)};
         for (const auto& [end, value] : {std::pair{"source", &arc.source}, std::pair{"target", &arc.target}})
-          if (!node.attribute(end)) Fail(node, What(node) + " without a " + end);
+          if (!node.attribute(end)) Fail(node, What(node) + " без " + end);
         arcs_.push_back(std::move(arc));
       } else if (name == "referencePlace" || name == "referenceTransition") {
         Register(node, name == "referencePlace" ? Kind::ReferencePlace : Kind::ReferenceTransition, references_.size(),
                  true);
-        if (!node.attribute("ref")) Fail(node, What(node) + " without a ref");
+        if (!node.attribute("ref")) Fail(node, What(node) + " без ref");
         references_.push_back({node.attribute("ref").value(), node});
       }
       // Names, graphics, other tools' blocks and anything else: not part
@@ -435,19 +465,18 @@ private:
         found = resolved_[index];
         break;
       }
-      if (visiting_[index])
-        Fail(references_[index].node, What(references_[index].node) + ": references run in a circle");
+      if (visiting_[index]) Fail(references_[index].node, What(references_[index].node) + ": ссылки замыкаются в круг");
       visiting_[index] = true;
       chain.push_back(index);
       const Reference& reference = references_[index];
       const auto at = ids_.find(reference.ref);
-      if (at == ids_.end()) Fail(reference.node, What(reference.node) + ": unknown ref " + Quoted(reference.ref));
+      if (at == ids_.end()) Fail(reference.node, What(reference.node) + ": неизвестный ref " + Quoted(reference.ref));
       const Kind kind = at->second.kind;
       const bool wantPlace = LocalName(reference.node) == "referencePlace";
       if (wantPlace ? kind != Kind::Place && kind != Kind::ReferencePlace
                     : kind != Kind::Transition && kind != Kind::ReferenceTransition)
-        Fail(reference.node, What(reference.node) + ": ref " + Quoted(reference.ref) + " is not a " +
-                                 (wantPlace ? "place" : "transition"));
+        Fail(reference.node,
+             What(reference.node) + ": ref " + Quoted(reference.ref) + " — не " + (wantPlace ? "место" : "переход"));
       if (kind == Kind::Place || kind == Kind::Transition)
         found = &at->second;
       else
@@ -460,11 +489,11 @@ private:
   // The place or transition an arc end names.
   const Named& Resolve(const Arc& arc, const std::string& id, const char* end) const {
     const auto at = ids_.find(id);
-    if (at == ids_.end()) Fail(arc.node, What(arc.node) + ": unknown " + end + " " + Quoted(id));
+    if (at == ids_.end()) Fail(arc.node, What(arc.node) + ": неизвестный " + end + " " + Quoted(id));
     const Kind kind = at->second.kind;
     if (kind == Kind::ReferencePlace || kind == Kind::ReferenceTransition) return Referenced(at->second.index);
     if (kind != Kind::Place && kind != Kind::Transition)
-      Fail(arc.node, What(arc.node) + ": " + end + " " + Quoted(id) + " is not a place or a transition");
+      Fail(arc.node, What(arc.node) + ": " + end + " " + Quoted(id) + " — не место и не переход");
     return at->second;
   }
 
@@ -482,16 +511,16 @@ private:
       const Named& source = Resolve(arc, arc.source, "source");
       const Named& target = Resolve(arc, arc.target, "target");
       if (source.kind == target.kind)
-        Fail(arc.node, What(arc.node) + ": from " +
-                           (source.kind == Kind::Place ? "a place to a place" : "a transition to a transition") + " (" +
-                           Quoted(arc.source) + " to " + Quoted(arc.target) + ")");
+        Fail(arc.node, What(arc.node) + ": " +
+                           (source.kind == Kind::Place ? "из места в место" : "из перехода в переход") + " (" +
+                           Quoted(arc.source) + " → " + Quoted(arc.target) + ")");
       const bool input = source.kind == Kind::Place;
       const std::size_t t = input ? target.index : source.index;
       const std::size_t p = input ? source.index : target.index;
       const auto [at, added] = made.emplace(std::tuple{input, t, p}, &arc);
       if (!added)
-        Fail(arc.node, What(arc.node) + ": a second arc from " + Quoted(arc.source) + " to " + Quoted(arc.target) +
-                           " (the first is " + Quoted(at->second->id) + ")");
+        Fail(arc.node, What(arc.node) + ": вторая дуга из " + Quoted(arc.source) + " в " + Quoted(arc.target) +
+                           " (первая — " + Quoted(at->second->id) + ")");
       (input ? sheet.di : sheet.dq)[t][p] = IntToStr(arc.weight);
     }
     for (int t = 1; t <= m; ++t) {
@@ -531,7 +560,7 @@ std::int32_t ExportedCount(const std::string& text, NetGridId grid, int col, int
   } catch (const UserError&) {
     value = -1;
   }
-  if (value < 0) throw CellError(grid, col, row, Quoted(text) + " is not a whole number from 0; PNML holds no other");
+  if (value < 0) throw CellError(grid, col, row, Quoted(text) + " — не целое от 0; других PNML не хранит");
   return value;
 }
 
@@ -567,7 +596,7 @@ std::string NetSheetToPnml(const NetSheet& sheet) {
   for (const auto& [names, heading] : {std::pair{&sheet.placeNames, 'P'}, std::pair{&sheet.transitionNames, 'T'}})
     for (std::size_t i = 0; i < names->size(); ++i)
       if (const std::string problem = XmlCannotHold((*names)[i]); !problem.empty())
-        throw UserError("the name of " + std::string(1, heading) + std::to_string(i + 1) + ": " + problem);
+        throw UserError("имя " + std::string(1, heading) + std::to_string(i + 1) + ": " + problem);
 
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);

@@ -99,43 +99,43 @@ TEST(NetFile, RefusedWithWhereAndWhat) {
   };
   const Case cases[] = {
       {"{\"places\": 2,\n \"transitions\" 2}",
-       "parse error at line 2, column 16: syntax error while parsing object separator - unexpected number literal; "
+       "ошибка в JSON, строка 2, столбец 16: syntax error while parsing object separator - unexpected number literal; "
        "expected ':'"},
-      {"[1, 2]", "expected a JSON object at the top, got [1,2]"},
-      {With("\"g\": [\"1\", \"0,02\"]", "\"G\": []"), "missing key \"g\""},
-      {With("\"instant\"", "\"lamda\": [], \"instant\""), "unknown key \"lamda\""},
-      {With("\"places\": 2", "\"places\": 21"), "places: expected an integer from 1 to 20, got 21"},
-      {With("\"transitions\": 2", "\"transitions\": 0"), "transitions: expected an integer from 1 to 20, got 0"},
-      {With("\"places\": 2", "\"places\": \"2\""), "places: expected an integer from 1 to 20, got \"2\""},
-      {With("[1, 0]", "[1, 0, 0]"), "initial_marking: expected 2 entries (one per place), got 3"},
-      {With("[1, 0]", "[1, 0.5]"), "initial_marking[2]: expected a 32-bit integer, got 0.5"},
-      {With("[[1, 0], [0, 1]]", "[[1, 0]]"), "DI: expected 2 entries (one per transition), got 1"},
-      {With("[[1, 0], [0, 1]]", "[[1, 0], [0]]"), "DI[2]: expected 2 entries (one per place), got 1"},
+      {"[1, 2]", "ожидался объект JSON на верхнем уровне, а не [1,2]"},
+      {With("\"g\": [\"1\", \"0,02\"]", "\"G\": []"), "нет ключа \"g\""},
+      {With("\"instant\"", "\"lamda\": [], \"instant\""), "неизвестный ключ \"lamda\""},
+      {With("\"places\": 2", "\"places\": 21"), "places: ожидалось целое от 1 до 20, а не 21"},
+      {With("\"transitions\": 2", "\"transitions\": 0"), "transitions: ожидалось целое от 1 до 20, а не 0"},
+      {With("\"places\": 2", "\"places\": \"2\""), "places: ожидалось целое от 1 до 20, а не \"2\""},
+      {With("[1, 0]", "[1, 0, 0]"), "initial_marking: ожидалось элементов: 2 (по одному на место), а не 3"},
+      {With("[1, 0]", "[1, 0.5]"), "initial_marking[2]: ожидалось 32-битное целое, а не 0.5"},
+      {With("[[1, 0], [0, 1]]", "[[1, 0]]"), "DI: ожидалось элементов: 2 (по одному на переход), а не 1"},
+      {With("[[1, 0], [0, 1]]", "[[1, 0], [0]]"), "DI[2]: ожидалось элементов: 2 (по одному на место), а не 1"},
       {With("[[0, 1], [1, 0]]", "[[0, 1], [1, true]]"),
-       "DQ[2][2]: expected a 32-bit integer, a text or null, got true"},
-      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, 4294967296]]"), "DQ[2][2]: expected a 32-bit integer, got 4294967296"},
-      {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": 3"), "DQ: expected an array, got 3"},
-      {With("[0, 0]", "[0]"), "instant: expected 2 entries (one per transition), got 1"},
-      {With("[20000, 0.5]", "[20000, true]"), "lambda[2]: expected a text, a number or null, got true"},
+       "DQ[2][2]: ожидалось 32-битное целое, текст или null, а не true"},
+      {With("[[0, 1], [1, 0]]", "[[0, 1], [1, 4294967296]]"), "DQ[2][2]: ожидалось 32-битное целое, а не 4294967296"},
+      {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": 3"), "DQ: ожидался массив, а не 3"},
+      {With("[0, 0]", "[0]"), "instant: ожидалось элементов: 2 (по одному на переход), а не 1"},
+      {With("[20000, 0.5]", "[20000, true]"), "lambda[2]: ожидались текст, число или null, а не true"},
       {With("\"places\"", "\"format\": \"petri-net\", \"places\""),
-       "format: expected \"petrilab-net\", got \"petri-net\""},
+       "format: ожидалось \"petrilab-net\", а не \"petri-net\""},
       {With("\"places\"", "\"version\": 2, \"places\""),
-       "version: a file of version 2; this petrilab reads version 1 and older"},
-      {With("\"places\"", "\"version\": \"1\", \"places\""), "version: expected a whole number from 1, got \"1\""},
+       "version: файл версии 2; эта версия petrilab читает версии до 1 включительно"},
+      {With("\"places\"", "\"version\": \"1\", \"places\""), "version: ожидалось целое от 1, а не \"1\""},
       {With("\"places\"", "\"place_names\": [\"a\"], \"places\""),
-       "place_names: expected 2 entries (one per place), got 1"},
+       "place_names: ожидалось элементов: 2 (по одному на место), а не 1"},
       {With("\"places\"", "\"transition_names\": [\"a\", 7], \"places\""),
-       "transition_names[2]: expected a text or null, got 7"},
-      {With("[20000, 0.5]", "[20000, 1e400]"), "at line 7, column 20, \"lambda\": number overflow parsing '1e400'"},
+       "transition_names[2]: ожидались текст или null, а не 7"},
+      {With("[20000, 0.5]", "[20000, 1e400]"), "строка 7, столбец 20, \"lambda\": число '1e400' вне диапазона"},
       {With("\"transitions\": 2", "\"transitions\": 2, \"places\": 3"),
-       "at line 1, column 33: duplicate key \"places\" (first at line 1, column 2)"},
+       "строка 1, столбец 33: ключ \"places\" повторён (впервые: строка 1, столбец 2)"},
       {With("\"DI\": [[1, 0], [0, 1]]", "\"DI\": [[1, 0], [0, 1]], \"D\\u0049\": 2"),
-       "at line 3, column 26: duplicate key \"DI\" (first at line 3, column 2)"},
+       "строка 3, столбец 26: ключ \"DI\" повторён (впервые: строка 3, столбец 2)"},
       {With("[1, 0]", std::string(40, '[') + std::string(40, ']')),
-       "at line 2, column 52, \"initial_marking\": nested deeper than 32 levels"},
+       "строка 2, столбец 52, \"initial_marking\": вложенность глубже 32 уровней"},
       // An echoed value is cut, never written out whole.
       {With("\"DQ\": [[0, 1], [1, 0]]", "\"DQ\": {\"rows\": [\"" + std::string(200, 'x') + "\"]}"),
-       "DQ: expected an array, got {\"rows\":[\"" + std::string(27, 'x') + "..."},
+       "DQ: ожидался массив, а не {\"rows\":[\"" + std::string(27, 'x') + "..."},
   };
   for (const Case& c : cases) {
     EXPECT_USER_ERROR(ParseNetFile(c.text), c.message);
@@ -146,7 +146,7 @@ TEST(NetFile, DeepNestingIsRefusedBeforeAnythingIsBuilt) {
   // Deep enough to overflow the stack of any code that walks it.
   const std::size_t depth = 200000;
   const std::string text = "{\"places\": " + std::string(depth, '[') + "1" + std::string(depth, ']') + "}";
-  EXPECT_USER_ERROR(ParseNetFile(text), "at line 1, column 43, \"places\": nested deeper than 32 levels");
+  EXPECT_USER_ERROR(ParseNetFile(text), "строка 1, столбец 43, \"places\": вложенность глубже 32 уровней");
 }
 
 TEST(NetFile, ReadsOnlyRegularFilesUpToTheLimit) {
@@ -163,10 +163,10 @@ TEST(NetFile, ReadsOnlyRegularFilesUpToTheLimit) {
   }
   EXPECT_EQ(ReadNetFileText(small), PingPongFile);
   const std::pair<std::string, std::string> refused[] = {
-      {big, big + ": larger than 16 MB, not a net file"},
-      {"/dev/zero", "/dev/zero: is not a regular file, not a net file"},
-      {dir, dir + ": is a directory, not a net file"},
-      {dir + "no_such_net.json", dir + "no_such_net.json: cannot open: No such file or directory"},
+      {big, big + ": больше 16 МБ, это не файл сети"},
+      {"/dev/zero", "/dev/zero: это не обычный файл и не файл сети"},
+      {dir, dir + ": это каталог, а не файл сети"},
+      {dir + "no_such_net.json", dir + "no_such_net.json: не удаётся открыть: нет такого файла или каталога"},
   };
   for (const auto& [path, message] : refused) {
     EXPECT_USER_ERROR(ReadNetFileText(path), message);

@@ -117,71 +117,72 @@ TEST(Pnml, BadInputIsRefusedWithWhereAndWhat) {
   };
   const Case cases[] = {
       {"<pnml><net id=\"n\">\n  <place id=\"p\"></net></pnml>",
-       "line 2, column 19: malformed XML: Start-end tags mismatch"},
-      {"", "line 1, column 1: malformed XML: No document element found"},
-      {"<net/>", "line 1, column 1: expected a <pnml> document, got <net>"},
-      {"<pnml/>", "line 1, column 1: no <net> in the document"},
+       "строка 2, столбец 19: ошибка в XML: закрывающий тег не совпадает с открывающим"},
+      {"", "строка 1, столбец 1: ошибка в XML: нет корневого элемента"},
+      {"<net/>", "строка 1, столбец 1: ожидался документ <pnml>, а не <net>"},
+      {"<pnml/>", "строка 1, столбец 1: в документе нет <net>"},
       {"<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/symmetricnet\"/></pnml>",
-       "line 1, column 7: net type \"http://www.pnml.org/version-2009/grammar/symmetricnet\" is not a place/transition "
-       "net (http://www.pnml.org/version-2009/grammar/ptnet)"},
+       "строка 1, столбец 7: тип сети \"http://www.pnml.org/version-2009/grammar/symmetricnet\" — не сеть мест и "
+       "переходов (http://www.pnml.org/version-2009/grammar/ptnet)"},
       {"<pnml><net id=\"n\"/></pnml>",
-       "line 1, column 7: net type \"\" is not a place/transition net "
+       "строка 1, столбец 7: тип сети \"\" — не сеть мест и переходов "
        "(http://www.pnml.org/version-2009/grammar/ptnet)"},
       {"<pnml><net id=\"a\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"/><net id=\"b\"/></pnml>",
-       "line 1, column 74: a second <net>: petrilab opens one net at a time"},
-      {Net(""), "the net has 0 places and 0 transitions; it needs at least one of each"},
-      {Net("<place id=\"p\"/>"), "the net has 1 places and 0 transitions; it needs at least one of each"},
+       "строка 1, столбец 74: второй <net>: petrilab открывает одну сеть за раз"},
+      {Net(""), "в сети мест: 0, переходов: 0; нужно хотя бы по одному"},
+      {Net("<place id=\"p\"/>"), "в сети мест: 1, переходов: 0; нужно хотя бы по одному"},
       {Net(places21 + "<transition id=\"t\"/>"),
-       "the net has 21 places and 1 transitions; petrilab takes at most 20 places and 20 transitions"},
-      {Net("<place/><transition id=\"t\"/>"), "line 3, column 1: <place> without an id"},
+       "в сети мест: 21, переходов: 1; petrilab принимает не больше 20 мест и 20 переходов"},
+      {Net("<place/><transition id=\"t\"/>"), "строка 3, столбец 1: <place> без id"},
       {Net("<place id=\"x\"/><transition id=\"x\"/>"),
-       "line 3, column 16: id \"x\" is used twice (first by the <place> at line 3, column 1)"},
+       "строка 3, столбец 16: id \"x\" встречается дважды (впервые у <place>, строка 3, столбец 1)"},
       {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"q\"/>"),
-       "line 3, column 36: arc \"a\": unknown target \"q\""},
-      {Net(PlaceAndTransition + "<arc id=\"a\" target=\"t\"/>"), "line 3, column 36: arc \"a\" without a source"},
+       "строка 3, столбец 36: arc \"a\": неизвестный target \"q\""},
+      {Net(PlaceAndTransition + "<arc id=\"a\" target=\"t\"/>"), "строка 3, столбец 36: arc \"a\" без source"},
       {Net("<place id=\"p\"/><place id=\"q\"/><transition id=\"t\"/><arc id=\"a\" source=\"p\" target=\"q\"/>"),
-       "line 3, column 51: arc \"a\": from a place to a place (\"p\" to \"q\")"},
+       "строка 3, столбец 51: arc \"a\": из места в место (\"p\" → \"q\")"},
       {Net(PlaceAndTransition + "<transition id=\"u\"/><arc id=\"a\" source=\"t\" target=\"u\"/>"),
-       "line 3, column 56: arc \"a\": from a transition to a transition (\"t\" to \"u\")"},
+       "строка 3, столбец 56: arc \"a\": из перехода в переход (\"t\" → \"u\")"},
       {Net(PlaceAndTransition + "<arc id=\"a\" source=\"pg\" target=\"t\"/>"),
-       "line 3, column 36: arc \"a\": source \"pg\" is not a place or a transition"},
+       "строка 3, столбец 36: arc \"a\": source \"pg\" — не место и не переход"},
       {Net(PlaceAndTransition + "<arc id=\"a\" source=\"p\" target=\"t\"/><arc id=\"b\" source=\"p\" target=\"t\"/>"),
-       "line 3, column 71: arc \"b\": a second arc from \"p\" to \"t\" (the first is \"a\")"},
+       "строка 3, столбец 71: arc \"b\": вторая дуга из \"p\" в \"t\" (первая — \"a\")"},
       {Net(PlaceAndTransition +
            "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription></arc>"),
-       "line 3, column 70: arc \"a\": inscription \"0\" is not a whole number from 1 to 2147483647"},
+       "строка 3, столбец 70: arc \"a\": inscription \"0\" — не целое от 1 до 2147483647"},
       {Net(PlaceAndTransition +
            "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>1.5</text></inscription></arc>"),
-       "line 3, column 70: arc \"a\": inscription \"1.5\" is not a whole number from 1 to 2147483647"},
+       "строка 3, столбец 70: arc \"a\": inscription \"1.5\" — не целое от 1 до 2147483647"},
       {Net(PlaceAndTransition +
            "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483648</text></inscription></arc>"),
-       "line 3, column 70: arc \"a\": inscription \"2147483648\" is not a whole number from 1 to 2147483647"},
+       "строка 3, столбец 70: arc \"a\": inscription \"2147483648\" — не целое от 1 до 2147483647"},
       {Net("<place id=\"p\"><initialMarking><text>-1</text></initialMarking></place><transition id=\"t\"/>"),
-       "line 3, column 15: place \"p\": initialMarking \"-1\" is not a whole number from 0 to 2147483647"},
+       "строка 3, столбец 15: place \"p\": initialMarking \"-1\" — не целое от 0 до 2147483647"},
       {Net("<place id=\"p\"><initialMarking><text>99999999999999999999</text></initialMarking></place><transition "
            "id=\"t\"/>"),
-       "line 3, column 15: place \"p\": initialMarking \"99999999999999999999\" is not a whole number from 0 to "
+       "строка 3, столбец 15: place \"p\": initialMarking \"99999999999999999999\" — не целое от 0 до "
        "2147483647"},
       {Net("<place id=\"p\"><initialMarking/></place><transition id=\"t\"/>"),
-       "line 3, column 15: place \"p\": <initialMarking> without <text>"},
+       "строка 3, столбец 15: place \"p\": <initialMarking> без <text>"},
       {Net("<place id=\"p\"><name><text>a</text></name><name/></place><transition id=\"t\"/>"),
-       "line 3, column 42: place \"p\": a second <name>"},
+       "строка 3, столбец 42: place \"p\": второй <name>"},
       {Net("<place id=\"p\"><name><text>\xff</text></name></place><transition id=\"t\"/>"),
-       "line 3, column 21: place \"p\": <name> is not UTF-8 text (the file names no encoding, so it reads as UTF-8)"},
+       "строка 3, столбец 21: place \"p\": <name> — не текст в UTF-8 (кодировка в файле не названа, он читается как "
+       "UTF-8)"},
       {Net("<place id=\"p\"/><referencePlace id=\"r\" ref=\"s\"/><referencePlace id=\"s\" ref=\"r\"/><transition "
            "id=\"t\"/>"
            "<arc id=\"a\" source=\"r\" target=\"t\"/>"),
-       "line 3, column 16: referencePlace \"r\": references run in a circle"},
+       "строка 3, столбец 16: referencePlace \"r\": ссылки замыкаются в круг"},
       {Net(PlaceAndTransition + "<referencePlace id=\"r\" ref=\"t\"/><arc id=\"a\" source=\"r\" target=\"t\"/>"),
-       "line 3, column 36: referencePlace \"r\": ref \"t\" is not a place"},
+       "строка 3, столбец 36: referencePlace \"r\": ref \"t\" — не место"},
       {Net(PlaceAndTransition +
            "<referenceTransition id=\"r\" ref=\"nowhere\"/><arc id=\"a\" source=\"p\" target=\"r\"/>"),
-       "line 3, column 36: referenceTransition \"r\": unknown ref \"nowhere\""},
+       "строка 3, столбец 36: referenceTransition \"r\": неизвестный ref \"nowhere\""},
       {Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"2\"/></transition>"),
-       "line 3, column 35: transition \"t\": petrilab block of version \"2\", this petrilab reads \"1\""},
+       "строка 3, столбец 35: transition \"t\": блок petrilab версии \"2\", эта версия petrilab читает \"1\""},
       {Net("<place id=\"p\"/><transition id=\"t\"><toolspecific tool=\"petrilab\" version=\"1\"><lamda>1</lamda>"
            "</toolspecific></transition>"),
-       "line 3, column 77: transition \"t\": unknown <lamda> in the petrilab block"},
+       "строка 3, столбец 77: transition \"t\": неизвестный <lamda> в блоке petrilab"},
   };
   for (const Case& c : cases) {
     EXPECT_USER_ERROR(ParsePnml(c.text), c.message);
@@ -228,7 +229,7 @@ TEST(Pnml, OtherEncodingsGiveTheSameNetAndPlaces) {
       U"<place id=\"p\"><name><text>café</text></name></place>";
   const std::u32string good = body + U"<transition id=\"t\"/>\n</page></net></pnml>";
   const std::u32string bad = body + U"<place id=\"p\"/>\n</page></net></pnml>";
-  const char* duplicate = "line 4, column 53: id \"p\" is used twice (first by the <place> at line 4, column 1)";
+  const char* duplicate = "строка 4, столбец 53: id \"p\" встречается дважды (впервые у <place>, строка 4, столбец 1)";
   struct Case {
     const char* name;
     std::string (*encode)(const std::u32string&);
@@ -261,16 +262,17 @@ TEST(Pnml, TextNotInItsEncodingIsRefusedWithItsPlace) {
   };
   const Case cases[] = {
       // An odd byte at the end, a high surrogate without its low one.
-      {utf16 + "x", "line 2, column 6: the file is not UTF-16 text here, as its start says it is"},
+      {utf16 + "x", "строка 2, столбец 6: здесь файл — не текст в UTF-16, хотя его начало говорит обратное"},
       {utf16 + Encoded(U"<", 2, false) + std::string("\x00\xD8\x41\x00", 4),
-       "line 2, column 7: the file is not UTF-16 text here, as its start says it is"},
+       "строка 2, столбец 7: здесь файл — не текст в UTF-16, хотя его начало говорит обратное"},
       {Encoded(U"\uFEFF<pnml>", 4, false) + std::string("\x00\x00\x11\x00", 4),
-       "line 1, column 7: the file is not UTF-32 text here, as its start says it is"},
+       "строка 1, столбец 7: здесь файл — не текст в UTF-32, хотя его начало говорит обратное"},
       // An encoding pugixml does not read: the text reads as UTF-8, and fails.
       {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" +
            Net("<place id=\"p\"><name><text>\xEF\xF0\xE8</text></name></place><transition id=\"t\"/>"),
-       "line 4, column 21: place \"p\": <name> is not UTF-8 text (the file says encoding \"windows-1251\", which "
-       "petrilab does not read: save it as UTF-8, UTF-16 or ISO-8859-1)"},
+       "строка 4, столбец 21: place \"p\": <name> — не текст в UTF-8 (в файле названа кодировка \"windows-1251\", "
+       "которую "
+       "petrilab не читает: сохраните его в UTF-8, UTF-16 или ISO-8859-1)"},
   };
   for (const Case& c : cases) {
     EXPECT_USER_ERROR(ParsePnml(c.text), c.message);
@@ -285,9 +287,9 @@ TEST(Pnml, ExportNamesTheNamePnmlCannotHold) {
   sheet.placeNames[10] = "\t\r\n\x7f";  // XML holds these
   EXPECT_NO_THROW(NetSheetToPnml(sheet));
   sheet.transitionNames[2] = "ok\x1b[31m";
-  EXPECT_USER_ERROR(NetSheetToPnml(sheet), "the name of T3: U+001B (character 3) is a character that XML cannot hold");
+  EXPECT_USER_ERROR(NetSheetToPnml(sheet), "имя T3: U+001B (символ 3) — символ, которого XML не может хранить");
   sheet.placeNames[10] = "\x01";
-  EXPECT_USER_ERROR(NetSheetToPnml(sheet), "the name of P11: U+0001 (character 1) is a character that XML cannot hold");
+  EXPECT_USER_ERROR(NetSheetToPnml(sheet), "имя P11: U+0001 (символ 1) — символ, которого XML не может хранить");
 }
 
 TEST(Pnml, ExportNamesTheCellPnmlCannotHold) {
@@ -299,15 +301,15 @@ TEST(Pnml, ExportNamesTheCellPnmlCannotHold) {
   };
   const Case cases[] = {
       {[](NetSheet& s) { s.marking[2] = "-1"; }, NetGridId::Marking, 2, 1,
-       "Начальная маркировка, P3: \"-1\" is not a whole number from 0; PNML holds no other"},
+       "Начальная маркировка, P3: \"-1\" — не целое от 0; других PNML не хранит"},
       {[](NetSheet& s) { s.di[1][3] = ""; }, NetGridId::DI, 4, 2,
-       "Матрица DI, T2, P4: \"\" is not a whole number from 0; PNML holds no other"},
+       "Матрица DI, T2, P4: \"\" — не целое от 0; других PNML не хранит"},
       {[](NetSheet& s) { s.dq[10][0] = "x"; }, NetGridId::DQ, 1, 11,
-       "Матрица DQ, T11, P1: \"x\" is not a whole number from 0; PNML holds no other"},
+       "Матрица DQ, T11, P1: \"x\" — не целое от 0; других PNML не хранит"},
       {[](NetSheet& s) { s.table[5][6] = std::string("1\0", 2); }, NetGridId::Table, 7, 6,
-       "Таблица дополнительных значений, T7, «Лямда»: U+0000 (character 2) is a character that XML cannot hold"},
+       "Таблица дополнительных значений, T7, «Лямда»: U+0000 (символ 2) — символ, которого XML не может хранить"},
       {[](NetSheet& s) { s.table[6][0] = "\xD0\x94\xD0"; }, NetGridId::Table, 1, 7,
-       "Таблица дополнительных значений, T1, «g»: byte 0xD0 (character 2) is not UTF-8 text"},
+       "Таблица дополнительных значений, T1, «g»: байт 0xD0 (символ 2) — не текст в UTF-8"},
   };
   for (const Case& c : cases) {
     NetSheet sheet = SampleNetSheet();
