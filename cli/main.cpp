@@ -378,15 +378,13 @@ int Run(int argc, char** argv) {
       "  petrilab-cli solve --net examples/pingpong_erlang.json\n"
       "  petrilab-cli solve --step 0,01 --format json\n\n"
       "Exit status: 0 done; 1 the study failed (a bad cell, a law without an exact solution, a run that never "
-      "settles...); 2 bad usage or a net file that cannot be read.");
+      "settles...); 2 bad usage or a net file that cannot be read; 130 the solve stopped by Ctrl+C or SIGTERM, "
+      "nothing on stdout.");
   solve->add_option("--step", solveSettings.step, "modelling step of the per-step probabilities")
       ->capture_default_str();
-  solve
-      ->add_option("--max-states", solveSettings.maxStates,
-                   "refuse chains of more states (the default solves in about a minute; at most " +
-                       std::to_string(MaxExactStates) + ")")
-      ->check(CLI::Range(std::int64_t{1}, MaxExactStates))
-      ->capture_default_str();
+  AddDecimalOption(solve, "--max-states", solveSettings.maxStates, std::int64_t{1}, MaxExactStates,
+                   "refuse chains of more states (the default solves in about a minute)")
+      ->default_str(std::to_string(solveSettings.maxStates));
   solve->add_flag("--quiet", quiet, "no progress line on the terminal");
 
   app.add_subcommand("sample", "print the built-in sample net as a net file")

@@ -203,6 +203,11 @@ add_test(NAME cli.integer_options_decimal_only
 --seed 0x10
 --seed 1e3
 EOF
+    for value in 0x10 -1 0 2000001; do
+      err=$("$cli" solve --max-states $value 2>&1 > /dev/null)
+      [ $? -eq 2 ] && [ "$err" != "${err#"--max-states: '$value' is not a decimal integer from 1 to "}" ] ||
+        { echo "solve --max-states $value: $err"; exit 1; }
+    done
     # Leading zeros are decimal: 010 is ten.
     err=$("$cli" simulate --state 0.5 --max-firings 010 2>&1 > /dev/null)
     [ "$err" = "Моделирование остановлено: достигнут предел числа срабатываний (10)" ] ||
