@@ -231,6 +231,29 @@ TEST(SimulationForm, ARunAfterANewTreeHeadsTheTablesForItsMarkings) {
   EXPECT_EQ(w.form.StringGrid2.Cell(1, 1), "as prepared");
 }
 
+// The tables are for the markings of the tree they were prepared for: a
+// net with a third place that no arc touches has markings equal to the
+// ping-pong's on the places they share, as many of them, and texts of
+// three places each.
+TEST(SimulationForm, TablesPreparedForAnotherNumberOfPlacesArePreparedAgain) {
+  SimWindow w;
+  w.net = testing::MakeNet({1, 0}, {{1, 0}, {0, 1}}, {{0, 1}, {1, 0}});
+  w.BuildTree();
+  w.form.PrepareTables();
+  ASSERT_EQ(w.form.StringGrid2.Cell(1, 1), "1,0");
+  EXPECT_FALSE(w.form.ForgetOldMarkings());
+
+  w.net = testing::MakeNet({1, 0, 0}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}});
+  w.BuildTree();
+  ASSERT_EQ(w.reachable.LastMarkingIndex, 1);
+  w.form.LabeledEdit1.Text = "12";
+  EXPECT_TRUE(w.form.ForgetOldMarkings());
+  EXPECT_EQ(w.form.LabeledEdit1.Text, "0");
+  w.form.ShowStatistics();
+  EXPECT_EQ(w.form.StringGrid2.Cell(1, 1), "1,0,0");
+  EXPECT_EQ(w.form.StringGrid2.Cell(1, 2), "0,1,0");
+}
+
 // A run that fails or is cancelled shows its message and leaves every table
 // as the previous run left it.
 TEST(SimulationForm, AFailedOrCancelledRunLeavesTheTables) {

@@ -128,6 +128,16 @@ TEST(ReachabilityTree, SmallNets) {
        MakeNet({1, 0, 0}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 1}}),
        {{0, "-", "1,0,0", KindInternal, 0}, {1, "t1в", "0,1,0", KindInternal, 1}, {2, "t2в", "1,0,W", KindCovering, 2}},
        {"1,0,0", "0,1,0", "1,0,W"}},
+      // (2,1,1) covers its parent (1,1,0) in P1 and P3, and those become W;
+      // against the root (3,0,0) it is the new marking, not the one already
+      // covered, that must dominate: P2 stays 1.
+      {"cover tests the new marking, not the covered one",
+       MakeNet({3, 0, 0}, {{2, 0, 0}, {0, 0, 0}}, {{0, 1, 0}, {1, 0, 1}}),
+       {{0, "-", "3,0,0", KindInternal, 0},
+        {1, "t1в", "1,1,0", KindInternal, 1},
+        {1, "t2в", "W,0,W", KindCovering, 2},
+        {2, "t2в", "W,1,W", KindCovering, 3}},
+       {"3,0,0", "1,1,0", "W,0,W", "W,1,W"}},
       // The whole list of fired transitions stays, however long.
       {"long firing label",
        MakeNet({1, 0, 0, 0}, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
