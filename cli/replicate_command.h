@@ -30,10 +30,15 @@ struct ReplicateSettings {
 //   {"replications": N, "generator": "classic"|"pcg64", "last_marking_index": L,
 //    "markings": [texts],
 //    "statistics": [{"frequency": S, "residence_time": S, "return_time": S,
-//                    "residence_probability": S} per marking],
+//                    "residence_probability": S, "mean_stay": S or null,
+//                    "unvisited": k} per marking],
 //    "transition_counts": [[S]], "steps": [S], "probabilities": [[S]]}
-// with S = {"mean": x, "sd": x, "ci95": x}. The output is the same for any
-// number of jobs. Any failure leaves only the message.
+// with S = {"mean": x, "sd": x, "ci95": x}; "mean_stay" (the residence time
+// per leave) is null when some replication never left the marking,
+// "unvisited" counts the replications that neither entered nor left it, and
+// every S about a marking that no replication visited has "ci95": null. The
+// output is the same for any number of jobs. Any failure leaves only the
+// message.
 CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& settings);
 
 }  // namespace petrilab::cli

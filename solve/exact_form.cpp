@@ -41,12 +41,13 @@ std::int64_t ReadCount(const Edit& edit, std::int64_t low, std::int64_t high) {
   return value;
 }
 
-// The four cells of one value: exact, mean, half-width, relative error.
+// The four cells of one value: exact, mean, half-width, relative error. A
+// marking that no replication visited has no half-width.
 void WriteValue(StringGrid& table, int col, int row, const std::optional<double>& exact,
-                const std::optional<Estimate>& simulated) {
+                const std::optional<Estimate>& simulated, bool interval = true) {
   table.SetCell(col, row, exact ? FloatToStr(*exact) : "-");
   table.SetCell(col + 1, row, simulated ? FloatToStr(simulated->mean) : "-");
-  table.SetCell(col + 2, row, simulated ? FloatToStr(simulated->ci95) : "-");
+  table.SetCell(col + 2, row, simulated && interval ? FloatToStr(simulated->ci95) : "-");
   table.SetCell(col + 3, row,
                 exact && simulated && *exact != 0 ? FloatToStr(std::fabs(simulated->mean - *exact) / *exact) : "-");
 }
@@ -99,15 +100,26 @@ void ExactForm::Show(const Outcome& outcome) {
     const auto i = static_cast<std::size_t>(k);
     Table.SetCell(0, k + 1, "M" + IntToStr(k));
     Table.SetCell(1, k + 1, MarkingToText(study_.Net, study_.Reachable.ReachableMarkings[i]));
-    WriteValue(Table, 2, k + 1, e.Probability[i], s.statistics[i][3]);
+    WriteValue(Table, 2, k + 1, e.Probability[i], s.statistics[i][3], !s.VisitedByNone(i));
     WriteValue(Table, 6, k + 1, e.MeanStay[i], s.meanStay[i]);
     WriteValue(Table, 10, k + 1, e.MeanReturn[i], s.meanReturn[i]);
     Chart.push_back({e.Probability[i], s.statistics[i][3].mean, s.statistics[i][3].ci95});
+  }
+  std::string none, some;
+  for (int k = 0; k < n; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (s.VisitedByNone(i))
+      none += (none.empty() ? "" : ", ") + ("M" + IntToStr(k));
+    else if (s.unvisited[i] > 0)
+      some += (some.empty() ? "" : ", ") + ("M" + IntToStr(k)) + " (в " + IntToStr(s.unvisited[i]) + " из " +
+              IntToStr(s.replications) + ")";
   }
   Note.Caption = IntToStr(s.replications) + " прогонов, генератор " +
                  (s.generator == GeneratorKind::Pcg64 ? "PCG64" : "классический") + "; состояний цепи " +
                  IntToStr(static_cast<std::int64_t>(e.StateCount)) +
                  "; коллизии не учитываются (при этих законах задержек их вероятность 0)";
+  if (!none.empty()) Note.Caption += "; не посещены ни в одном прогоне (интервала нет): " + none;
+  if (!some.empty()) Note.Caption += "; не посещены в части прогонов: " + some;
   resultsNote_ = Note.Caption;
   shownAt_ = outcome.madeAt;
   StudyChanged();

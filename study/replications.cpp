@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "net/net_model.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "sim/result_views.h"
@@ -170,6 +171,14 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   std::mutex failureMutex;
   std::map<std::int64_t, std::string> failures;
   std::mutex doneMutex;
+  // A run starts in M0 unless an instantaneous transition moves it on at
+  // once; only a run that fires nothing leaves the start neither entered
+  // nor left.
+  const bool startsInM0 = !AnyInstantEnabled(study.Net, study.Net.InitialMarking);
+  // Replications that visited each marking; the count does not depend on
+  // the order in which they finish.
+  std::mutex visitsMutex;
+  std::vector<std::int64_t> visits(m, 0);
 
   const auto work = [&] {
     Generators random;
@@ -179,6 +188,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
     run.LimitFirings(settings.run.maxFirings > 0 ? settings.run.maxFirings : INT64_MAX);
     SimulationTables tables;
     std::vector<double> values(valueCount);
+    std::vector<std::int64_t> visited(m, 0);
     std::int64_t r = 0;
     const RunProgress progress = [&](double) {
       if (r > firstFailure.load(std::memory_order_relaxed)) return false;
@@ -221,11 +231,14 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
           values[perLeaveAt + 3 * a] = left ? s.ResidenceTime / leaves : 0;
           values[perLeaveAt + 3 * a + 1] = left ? s.ReturnTime / leaves : 0;
           values[perLeaveAt + 3 * a + 2] = left ? 1 : 0;
+          bool entered = false;
           for (std::size_t b = 0; b < m; ++b) {
             values[countsAt + a * m + b] = static_cast<double>(result.TransitionCounts[a][b]);
             values[probabilitiesAt + a * m + b] =
                 StrToFloat(tables.transitions.Cell(static_cast<int>(b) + 1, static_cast<int>(a) + 1));
+            entered = entered || result.TransitionCounts[b][a] > 0;
           }
+          if (left || entered || (a == 0 && startsInM0)) ++visited[a];
         }
       } catch (const UserError& e) {
         // Stopped for an earlier failure, or by the caller: not a failure of its own.
@@ -245,6 +258,8 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
         done(fold.Folded());
       }
     }
+    const std::lock_guard lock(visitsMutex);
+    for (std::size_t a = 0; a < m; ++a) visits[a] += visited[a];
   };
   {
     const int threads = static_cast<int>(std::min<std::int64_t>(settings.jobs, n));
@@ -281,7 +296,9 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
     return std::string((i - perLeaveAt) % 3 == 0 ? "среднее время пребывания" : "среднее время возвращения") +
            " маркировки " + marking((i - perLeaveAt) / 3);
   };
+  summary.unvisited.resize(m);
   for (std::size_t a = 0; a < m; ++a) {
+    summary.unvisited[a] = n - visits[a];
     for (std::size_t i = 0; i < 4; ++i) summary.statistics[a][i] = fold.At(4 * a + i, name);
     summary.steps[a] = fold.At(stepsAt + a, name);
     // The mean of values all 1 is exactly 1.

@@ -60,6 +60,12 @@ struct ReplicationSummary {
   // Per marking, of each replication's residence time and return time per
   // leave: absent when some replication never left the marking.
   std::vector<std::optional<Estimate>> meanStay, meanReturn;
+  // Per marking, the replications that did not visit it: neither entered
+  // nor left it, nor started in it. Where
+  // that is all of them every value about the marking was 0 in each, and
+  // its "interval" 0 ± 0 would claim an exactness the runs never had.
+  std::vector<std::int64_t> unvisited;
+  bool VisitedByNone(std::size_t marking) const { return unvisited[marking] == replications; }
 };
 
 // The 0.975 quantile of Student's t with df >= 1 degrees of freedom.

@@ -71,6 +71,32 @@ add_test(NAME cli.replications_jobs_change_nothing
       [ "$one" = "$many" ] || { echo "--jobs $jobs changed the output"; exit 1; }
     done
   ]] sh $<TARGET_FILE:petrilab-cli>)
+# The sample in 300 time units: M12, M13 and M15 are visited by no run,
+# some markings by only some. Those visited by none have no interval
+# anywhere, a marking some run missed has no mean stay, and the text names
+# both kinds.
+add_test(NAME cli.replications_say_what_no_run_visited
+  COMMAND sh -c [=[
+    "$1" simulate --time 300 --replications 9 --seed 3 --format json | "$2" -c '
+import json, sys
+d = json.load(sys.stdin)
+n, stats = d["replications"], d["statistics"]
+none = [k for k, s in enumerate(stats) if s["unvisited"] == n]
+assert none == [12, 13, 15], none
+assert any(0 < s["unvisited"] < n for s in stats)
+cells = lambda k: [d[t][k][j] for t in ("transition_counts", "probabilities") for j in range(len(stats))] + [
+    d[t][j][k] for t in ("transition_counts", "probabilities") for j in range(len(stats))]
+for k, s in enumerate(stats):
+    own = [s[v] for v in ("frequency", "residence_time", "return_time", "residence_probability")] + [d["steps"][k]]
+    for e in own: assert (e["ci95"] is None) == (k in none), (k, e)
+    for e in own + cells(k) if k in none else []: assert e == {"mean": 0, "sd": 0, "ci95": None}, (k, e)
+    if s["unvisited"] > 0: assert s["mean_stay"] is None, k
+    else: assert s["mean_stay"]["ci95"] is not None, k
+' || exit 1
+    text=$("$1" simulate --time 300 --replications 9 --seed 3) || exit 1
+    echo "$text" | grep -qx 'Не посещены ни в одном прогоне: M12, M13, M15 (все значения 0, интервала нет: «-»)' || exit 1
+    echo "$text" | grep -q '^Не посещены в части прогонов: .*(в [1-8] из 9)' || exit 1
+  ]=] sh $<TARGET_FILE:petrilab-cli> ${Python3_EXECUTABLE})
 
 # The exact solution: long-run values of the sample (its own Erlang and
 # hyperexponential laws) in every format, the two ping-pongs, the net whose

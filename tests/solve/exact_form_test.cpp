@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "net/net_sheet.h"
 #include "platform/convert.h"
@@ -61,6 +63,45 @@ TEST(ExactForm, ComparesExactValuesWithTheReplications) {
   EXPECT_NEAR(f.form.Chart[1].exact, 1.0 / 3, 1e-12);
   // Over 200 time units the intervals are tight around the exact values.
   EXPECT_LT(std::fabs(p.mean - 2.0 / 3), 0.02);
+}
+
+TEST(ExactForm, MarkingsSomeRunsNeverVisitedAreNamedAndOnesNoneVisitedHaveNoInterval) {
+  // The ping-pong of P1 and P2, and from P1 rarely to P3 and almost never
+  // to P4, each back at rate 1.
+  NetSheet sheet;
+  sheet.places = 4;
+  sheet.transitions = 6;
+  sheet.marking = {"1", "0", "0", "0"};
+  const std::vector<std::string> p1 = {"1", "0", "0", "0"}, p2 = {"0", "1", "0", "0"}, p3 = {"0", "0", "1", "0"},
+                                 p4 = {"0", "0", "0", "1"};
+  sheet.di = {p1, p2, p1, p1, p3, p4};
+  sheet.dq = {p2, p1, p3, p4, p1, p1};
+  sheet.table = {{{"0", "0", "0", "0", "0", "0"},
+                  {"1", "2", "3", "4", "5", "6"},
+                  {"1", "1", "1", "1", "1", "1"},
+                  {"", "", "", "", "", ""},
+                  {"", "", "", "", "", ""},
+                  {"1", "1", "0,05", "0,000000001", "1", "1"},
+                  {"1", "1", "1", "1", "1", "1"}}};
+  Fixture f(sheet);
+  f.form.ReplicationsEdit.Text = "10";
+  f.form.TimeEdit.Text = "20";
+  f.form.CompareButtonClick();
+  const ReplicationSummary s = RunReplications(f.study, f.study.SheetTable(), f.form.Prepare().settings);
+  ASSERT_EQ(s.unvisited.size(), 4u);
+  ASSERT_EQ(s.unvisited[0], 0);
+  ASSERT_TRUE(s.unvisited[2] > 0 && s.unvisited[2] < 10) << s.unvisited[2];
+  ASSERT_TRUE(s.VisitedByNone(3));
+  EXPECT_EQ(f.form.Table.Cell(4, 1), FloatToStr(s.statistics[0][3].ci95));
+  EXPECT_EQ(f.form.Table.Cell(4, 3), FloatToStr(s.statistics[2][3].ci95));
+  EXPECT_EQ(f.form.Table.Cell(3, 4), "0");
+  EXPECT_EQ(f.form.Table.Cell(4, 4), "-");
+  EXPECT_EQ(f.form.Table.Cell(5, 4), "1");  // |0 - p| / p
+  const std::string& note = f.form.Note.Caption;
+  EXPECT_NE(note.find("; не посещены ни в одном прогоне (интервала нет): M3"), std::string::npos) << note;
+  EXPECT_NE(note.find("; не посещены в части прогонов: M2 (в " + IntToStr(s.unvisited[2]) + " из 10)"),
+            std::string::npos)
+      << note;
 }
 
 TEST(ExactForm, FailuresLeaveTheTableAsItWas) {

@@ -216,6 +216,113 @@ TEST(Replications, AHalfWidthBeyondTheDoubleRangeIsRefusedByName) {
             "наибольшего представимого числа 1,79769313486232E308");
 }
 
+// Replication r of a classic study with seed, run alone as a single run.
+struct SingleRun {
+  SingleRun(const NetSheet& sheet, double state, const RunSettings& settings) : study(state) {
+    study.LoadSheet(sheet);
+    study.BuildTree();
+    study.Simulate(settings);
+  }
+  const SimulationResult& Result() const { return study.Run.Result(); }
+  Study study;
+};
+
+std::vector<double> StatesOf(std::uint64_t seed, int n) {
+  std::mt19937_64 seeder(seed);
+  std::vector<double> states;
+  for (int r = 0; r < n; ++r) states.push_back(static_cast<double>(seeder() >> 11) * 0x1p-53);
+  return states;
+}
+
+TEST(Replications, SayWhichMarkingsSomeRunsNeverVisitedAndGiveTheirStayOnlyWhenEveryRunLeftThem) {
+  // The ping-pong of P1 and P2, and from P1 rarely to P3 and back, and from
+  // P3 almost never to P4: in 20 time units some runs reach (0,0,1,0),
+  // none (0,0,0,1).
+  const NetSheet sheet = Sheet({1, 0, 0, 0}, {{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}},
+                               {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}},
+                               {"1", "1", "0,05", "1", "0,000000001"}, {"1", "1", "1", "1", "1"});
+  Prepared p(sheet);
+  ReplicationSettings settings;
+  settings.run = {"20", "0,01", 0};
+  settings.replications = 12;
+  settings.jobs = 3;
+  settings.seed = 7;
+  const ReplicationSummary summary = p.Run(settings);
+  const std::size_t m = summary.unvisited.size();
+  ASSERT_EQ(m, 4u);
+
+  std::vector<std::int64_t> unvisited(m, 0), unleft(m, 0);
+  std::vector<double> stays(m, 0);
+  for (const double state : StatesOf(settings.seed, 12)) {
+    const SingleRun single(sheet, state, settings.run);
+    const SimulationResult& result = single.Result();
+    for (std::size_t a = 0; a < m; ++a) {
+      const MarkingStats& s = result.MarkingStatistics[a];
+      bool entered = false;
+      for (std::size_t b = 0; b < m; ++b) entered = entered || result.TransitionCounts[b][a] > 0;
+      if (s.Frequency == 0 && !entered && a != 0) ++unvisited[a];
+      if (s.Frequency == 0) ++unleft[a];
+      if (s.Frequency > 0) stays[a] += s.ResidenceTime / static_cast<double>(s.Frequency) / 12;
+    }
+  }
+  // The fixture has each kind: visited always, sometimes, never.
+  ASSERT_EQ(unvisited[0], 0);
+  ASSERT_GT(unvisited[2], 0);
+  ASSERT_LT(unvisited[2], 12);
+  ASSERT_EQ(unvisited[3], 12);
+  for (std::size_t a = 0; a < m; ++a) {
+    SCOPED_TRACE(a);
+    EXPECT_EQ(summary.unvisited[a], unvisited[a]);
+    EXPECT_EQ(summary.VisitedByNone(a), unvisited[a] == 12);
+    // A stay per leave only where every replication left the marking.
+    ASSERT_EQ(summary.meanStay[a].has_value(), unleft[a] == 0);
+    EXPECT_EQ(summary.meanReturn[a].has_value(), unleft[a] == 0);
+    if (summary.meanStay[a]) {
+      EXPECT_NEAR(summary.meanStay[a]->mean, stays[a], 1e-12 * stays[a]);
+    }
+  }
+}
+
+TEST(Replications, TheFirstFailureInReplicationOrderWhateverTheThreads) {
+  // With a step of 1e-320 the step counts pass the double range and
+  // "Вероятности" names the count of M0 it cannot read: a text of each
+  // run's own residence time, so every replication fails with a message of
+  // its own, and the one reported is replication 0's.
+  const NetSheet sheet = PingPong();
+  Prepared p(sheet);
+  ReplicationSettings settings;
+  settings.run = {"5", "1e-320", 0};
+  settings.replications = 8;
+  int differing = 0;
+  for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(seed);
+    settings.seed = seed;
+    std::vector<std::string> messages;
+    for (const double state : StatesOf(seed, 8)) {
+      SingleRun single(sheet, state, settings.run);
+      SimulationTables tables;
+      single.study.PrepareTables(tables.transitions, tables.statistics);
+      single.study.ShowCounts(tables.transitions);
+      single.study.ShowStatistics(tables.statistics);
+      single.study.ComputeStepCounts(settings.run.step, tables.statistics, tables.steps);
+      try {
+        single.study.ComputeProbabilities(tables.steps, tables.transitions);
+        messages.emplace_back();
+      } catch (const UserError& e) {
+        messages.emplace_back(e.what());
+      }
+    }
+    ASSERT_FALSE(messages[0].empty());
+    for (const std::string& m : messages) differing += m != messages[0];
+    for (int jobs : {1, 8}) {
+      settings.jobs = jobs;
+      EXPECT_EQ(Failure(p, settings), messages[0]) << jobs << " jobs";
+    }
+  }
+  // The replications do fail with other messages than the first.
+  EXPECT_GT(differing, 30 * 6);
+}
+
 TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
   // Over a fixed set of nets, with pcg64 and a fixed seed: the share of
   // cells whose 95 % interval holds the exact value (residence
