@@ -1,5 +1,5 @@
 #pragma once
-// The five Qt windows of one program run over one Application, created in
+// The six Qt windows of one program run over one Application, created in
 // the start-up order. Only the parameter window is visible at start; the
 // others live hidden until their forms show them.
 
@@ -42,7 +42,7 @@ public:
   // click, e.g. a test writing cells).
   void RefreshAll();
 
-  // The five windows in start-up order.
+  // The six windows in start-up order.
   std::vector<QWidget*> Windows() const;
   // Keeps every window's place and size in settings: the stored ones are
   // used from now on, the current ones are written when the desktop ends.
