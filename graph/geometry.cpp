@@ -69,3 +69,53 @@ double DistanceToPath(const BezierPath& path, Point c) {
 }
 
 }  // namespace petrilab
+
+namespace petrilab {
+
+std::vector<Point> PathPolyline(const BezierPath& path, int perSegment) {
+  const int steps = static_cast<int>((path.size() - 1) / 3) * perSegment;
+  std::vector<Point> points;
+  points.reserve(static_cast<std::size_t>(steps) + 1);
+  for (int k = 0; k <= steps; ++k) points.push_back(PointOnPath(path, static_cast<double>(k) / steps));
+  return points;
+}
+
+Triangle ArrowHead(const BezierPath& path) {
+  const Point tip = path.back(), dir = TangentOnPath(path, 1);
+  const Point base{tip.x - dir.x * HeadLength, tip.y - dir.y * HeadLength};
+  const Point side{-dir.y * HeadHalfWidth, dir.x * HeadHalfWidth};
+  return {tip, Point{base.x + side.x, base.y + side.y}, Point{base.x - side.x, base.y - side.y}};
+}
+
+bool SegmentMeetsBox(Point a, Point b, const Box& box) {
+  // Liang-Barsky: the part of the segment inside each slab, intersected.
+  double enter = 0, leave = 1;
+  const double d[2] = {b.x - a.x, b.y - a.y};
+  const double low[2] = {box.left - a.x, box.top - a.y};
+  const double high[2] = {box.Right() - a.x, box.Bottom() - a.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (d[axis] == 0) {
+      if (low[axis] > 0 || high[axis] < 0) return false;
+      continue;
+    }
+    double t0 = low[axis] / d[axis], t1 = high[axis] / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+bool TriangleMeetsBox(const Triangle& triangle, const Box& box) {
+  for (std::size_t k = 0; k < 3; ++k)
+    if (SegmentMeetsBox(triangle[k], triangle[(k + 1) % 3], box)) return true;
+  // No edge meets the box: the box is wholly inside the triangle or apart.
+  const Point c = box.Centre();
+  const auto side = [&](Point p, Point q) { return (q.x - p.x) * (c.y - p.y) - (q.y - p.y) * (c.x - p.x); };
+  const double s0 = side(triangle[0], triangle[1]), s1 = side(triangle[1], triangle[2]),
+               s2 = side(triangle[2], triangle[0]);
+  return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+}
+
+}  // namespace petrilab

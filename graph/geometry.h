@@ -2,6 +2,7 @@
 // Plane geometry of the drawings (pixels, x to the right, y down): points,
 // boxes and the cubic Bézier paths that arrows and arcs are made of.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,22 @@ Point PointOnPath(const BezierPath& path, double t);
 Point TangentOnPath(const BezierPath& path, double t);
 // The smallest distance between c and the path, sampled finely.
 double DistanceToPath(const BezierPath& path, Point c);
+
+// The path as a polyline: `perSegment` equal steps of t per cubic segment.
+std::vector<Point> PathPolyline(const BezierPath& path, int perSegment);
+
+// The filled head at the end of an arrow: the tip on the path's end, the
+// base HeadLength back along the last tangent, HeadHalfWidth to either side.
+using Triangle = std::array<Point, 3>;
+inline constexpr double HeadLength = 9;
+inline constexpr double HeadHalfWidth = 3.5;
+Triangle ArrowHead(const BezierPath& path);
+
+// Whether the segment from a to b has a point inside the box (its border
+// included).
+bool SegmentMeetsBox(Point a, Point b, const Box& box);
+// Whether the triangle and the box share a point (borders included).
+bool TriangleMeetsBox(const Triangle& triangle, const Box& box);
 
 // How wide a text stands in the font a drawing is painted with, and how
 // high a line of it is. The window measures its own font; the default is a

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace petrilab {
@@ -12,29 +13,9 @@ namespace {
 
 // Room between a label and what it must not touch.
 constexpr double Padding = 2;
-// Points a path is followed by, per cubic segment.
-constexpr int StepsPerSegment = 24;
-
-// Whether the segment from a to b passes through the inside of the box
-// (Liang–Barsky clipping).
-bool SegmentMeetsBox(Point a, Point b, const Box& box) {
-  double enter = 0, leave = 1;
-  const double d[2] = {b.x - a.x, b.y - a.y};
-  const double low[2] = {box.left - a.x, box.top - a.y};
-  const double high[2] = {box.Right() - a.x, box.Bottom() - a.y};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (d[axis] == 0) {
-      if (low[axis] >= 0 || high[axis] <= 0) return false;
-      continue;
-    }
-    double t0 = low[axis] / d[axis], t1 = high[axis] / d[axis];
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter >= leave) return false;
-  }
-  return true;
-}
+// A label on a shape or on another label hides it; a line under a label
+// only runs behind it. Where every place clashes, lines are crossed first.
+constexpr int HardClash = 1000;
 
 }  // namespace
 
@@ -44,7 +25,7 @@ Box LabelPlacer::Place(const std::vector<Point>& candidates, double width, doubl
   int fewest = std::numeric_limits<int>::max();
   for (Point p : candidates) {
     const Box box = BoxAround(p, width, height);
-    const int clashes = Clashes(box);
+    const int clashes = Clashes(box, fewest);
     if (clashes < fewest) {
       fewest = clashes;
       best = box;
@@ -57,25 +38,47 @@ Box LabelPlacer::Place(const std::vector<Point>& candidates, double width, doubl
 
 void LabelPlacer::AvoidPath(const BezierPath& path) {
   if (path.size() < 4) return;
-  const int steps = StepsPerSegment * static_cast<int>((path.size() - 1) / 3);
-  std::vector<Point> line;
-  for (int k = 0; k <= steps; ++k) line.push_back(PointOnPath(path, static_cast<double>(k) / steps));
+  Line line{PathPolyline(path, LineSteps), {}};
+  double left = line.points[0].x, top = line.points[0].y, right = left, bottom = top;
+  for (const Point& p : line.points) {
+    left = std::min(left, p.x);
+    top = std::min(top, p.y);
+    right = std::max(right, p.x);
+    bottom = std::max(bottom, p.y);
+  }
+  line.bounds = {left, top, right - left, bottom - top};
   lines_.push_back(std::move(line));
 }
 
-int LabelPlacer::Clashes(const Box& box) const {
+void LabelPlacer::AvoidArrow(const BezierPath& path) {
+  if (path.size() < 4) return;
+  AvoidPath(path);
+  heads_.push_back(ArrowHead(path));
+}
+
+int LabelPlacer::Clashes(const Box& box, int enough) const {
   const Box padded{box.left - Padding, box.top - Padding, box.width + 2 * Padding, box.height + 2 * Padding};
   int clashes = 0;
   for (const Disc& d : discs_)
-    if (BoxMeetsDisc(padded, d.centre, d.r)) ++clashes;
+    if (BoxMeetsDisc(padded, d.centre, d.r)) clashes += HardClash;
   for (const Box& other : boxes_)
-    if (padded.Intersects(other)) ++clashes;
-  for (const std::vector<Point>& line : lines_)
-    for (std::size_t k = 1; k < line.size(); ++k)
-      if (SegmentMeetsBox(line[k - 1], line[k], padded)) {
+    if (padded.Intersects(other)) clashes += HardClash;
+  for (const Triangle& head : heads_) {
+    if (clashes >= enough) return clashes;
+    if (TriangleMeetsBox(head, padded)) ++clashes;
+  }
+  for (const Line& line : lines_) {
+    if (clashes >= enough) return clashes;
+    // Bounds that only touch still count: a straight line has no width.
+    const Box& b = line.bounds;
+    if (b.left > padded.Right() || b.Right() < padded.left || b.top > padded.Bottom() || b.Bottom() < padded.top)
+      continue;
+    for (std::size_t k = 1; k < line.points.size(); ++k)
+      if (SegmentMeetsBox(line.points[k - 1], line.points[k], padded)) {
         ++clashes;
         break;
       }
+  }
   return clashes;
 }
 
@@ -107,6 +110,19 @@ std::vector<Point> LabelPlacer::BeyondLoop(const BezierPath& loop, double width,
       const double extent = std::abs(dir.x) * width / 2 + std::abs(dir.y) * height / 2 + Padding + dist;
       out.push_back({apex.x + dir.x * extent, apex.y + dir.y * extent});
     }
+  return out;
+}
+
+std::vector<Point> LabelPlacer::AroundPoint(Point centre, double width, double height) {
+  std::vector<Point> out;
+  const double start = std::max(width, height) / 2 + Padding;
+  for (double r = start; r <= start + 120; r += 8) {
+    const int steps = std::max(8, static_cast<int>(2 * std::numbers::pi * r / 10));
+    for (int k = 0; k < steps; ++k) {
+      const double angle = 2 * std::numbers::pi * k / steps;
+      out.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+    }
+  }
   return out;
 }
 

@@ -156,11 +156,13 @@ BezierPath RingArrow(const Circle& from, const Circle& to, bool paired, const st
   return best;
 }
 
-// Label boxes clear of every circle and of each other: loops first, as
-// they have the least room to choose from.
+// Label boxes clear of every circle, every line and arrowhead and of each
+// other: loops first, as they have the least room to choose from. A label
+// with no room beside its own line looks further round its middle.
 void PlaceLabels(MarkovGraph& graph, const TextMetrics& metrics, const std::vector<std::optional<Point>>& preferred) {
   LabelPlacer placer;
   for (const Circle& c : graph.circles) placer.AvoidDisc(Centre(c), c.r);
+  for (const Arrow& a : graph.arrows) placer.AvoidArrow(a.path);
   for (bool loops : {true, false})
     for (std::size_t k = 0; k < graph.arrows.size(); ++k) {
       Arrow& arrow = graph.arrows[k];
@@ -169,6 +171,8 @@ void PlaceLabels(MarkovGraph& graph, const TextMetrics& metrics, const std::vect
       std::vector<Point> candidates =
           loops ? LabelPlacer::BeyondLoop(arrow.path, w, h) : LabelPlacer::AlongPath(arrow.path, w, h);
       if (k < preferred.size() && preferred[k]) candidates.insert(candidates.begin(), *preferred[k]);
+      const std::vector<Point> further = LabelPlacer::AroundPoint(PointOnPath(arrow.path, 0.5), w, h);
+      candidates.insert(candidates.end(), further.begin(), further.end());
       arrow.labelBox = placer.Place(candidates, w, h);
     }
 }

@@ -5,11 +5,6 @@
 
 namespace petrilab {
 
-namespace {
-constexpr double HeadLength = 9;
-constexpr double HeadHalfWidth = 3.5;
-}  // namespace
-
 QPainterPath PathOf(const BezierPath& path) {
   QPainterPath out(At(path.front()));
   for (std::size_t i = 1; i + 2 < path.size(); i += 3) out.cubicTo(At(path[i]), At(path[i + 1]), At(path[i + 2]));
@@ -20,11 +15,8 @@ void DrawArrow(QPainter& painter, const BezierPath& path) {
   if (path.size() < 4) return;
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(PathOf(path));
-  // The head's tip on the path's end, pointing along its last tangent.
-  const Point tip = path.back(), dir = TangentOnPath(path, 1);
-  const QPointF base(tip.x - dir.x * HeadLength, tip.y - dir.y * HeadLength);
-  const QPointF side(-dir.y * HeadHalfWidth, dir.x * HeadHalfWidth);
-  const QPointF head[] = {At(tip), base + side, base - side};
+  const Triangle triangle = ArrowHead(path);
+  const QPointF head[] = {At(triangle[0]), At(triangle[1]), At(triangle[2])};
   painter.setBrush(Qt::black);
   painter.drawPolygon(head, 3);
 }

@@ -83,6 +83,22 @@ int Crossings(const MarkovGraph& g) {
   return crossings;
 }
 
+// Every label box that meets a line or an arrowhead, its own included: each
+// line followed in 64 chords per cubic segment, each head as the triangle
+// painted; a box is taken as it is, with no room round it.
+std::vector<std::string> LabelsOnLines(const MarkovGraph& g) {
+  std::vector<std::string> found;
+  for (const Arrow& a : g.arrows)
+    for (const Arrow& line : g.arrows) {
+      const std::vector<Point> points = PathPolyline(line.path, 64);
+      bool meets = TriangleMeetsBox(ArrowHead(line.path), a.labelBox);
+      for (std::size_t k = 1; k < points.size() && !meets; ++k)
+        meets = SegmentMeetsBox(points[k - 1], points[k], a.labelBox);
+      if (meets) found.push_back("label of " + Name(a) + " on " + Name(line));
+    }
+  return found;
+}
+
 // Every marking goes to every other and to itself: the densest graph.
 MarkovRun Dense(int n) {
   MarkovRun run;
@@ -150,6 +166,20 @@ TEST_F(RealRuns, TheSampleAndThe36MarkingRingAreReadableInBothLayouts) {
   const MarkovRun run = sample_->Markov();
   EXPECT_GT(run.counts[2][8], 0);
   EXPECT_GT(run.counts[8][2], 0);
+}
+
+// By Graphviz, the default for a run this big, every count stands clear of
+// every line and every arrowhead.
+TEST_F(RealRuns, GraphvizLabelsStandClearOfEveryLineAndArrowhead) {
+  for (const testing::StudyRun* study : {sample_, ring_}) {
+    const MarkovRun run = study->Markov();
+    SCOPED_TRACE(std::to_string(run.lastMarkingIndex + 1) + " markings");
+    const auto g = LayoutMarkovGraph(run, GraphLayout::Graphviz);
+    ASSERT_TRUE(g);
+    ASSERT_GT(g->arrows.size(), 20u);
+    const std::vector<std::string> clashes = LabelsOnLines(*g);
+    EXPECT_TRUE(clashes.empty()) << clashes.size() << " clashes, the first: " << clashes.front();
+  }
 }
 
 TEST_F(RealRuns, TooltipsNameTheMarkingItsFrequencyAndProbabilityAndTheCounts) {
@@ -263,6 +293,50 @@ TEST(MarkovGraphLayout, DefaultIsTheRingUpToSixteenMarkings) {
   EXPECT_EQ(DefaultLayout(15), GraphLayout::Ring);
   EXPECT_EQ(DefaultLayout(16), GraphLayout::Graphviz);
   EXPECT_EQ(DefaultLayout(50), GraphLayout::Graphviz);
+}
+
+// The tests above judge labels with these two, so they are checked here
+// against cases worked by hand, on the box from (0, 0) to (10, 10).
+TEST(LabelGeometry, SegmentsAndTrianglesMeetABoxWhereTheyShareAPoint) {
+  const Box box{0, 0, 10, 10};
+  struct SegmentCase {
+    Point a, b;
+    bool meets;
+  };
+  const SegmentCase segments[] = {
+      {{-5, 5}, {15, 5}, true},     // straight through
+      {{2, 2}, {3, 3}, true},       // wholly inside
+      {{-5, -1}, {15, -1}, false},  // just above
+      {{-5, 12}, {12, -5}, true},   // x + y = 7: from the left side to the top
+      {{-5, 6}, {6, -5}, true},     // x + y = 1: cuts off the corner (0, 0)
+      {{-5, 4}, {4, -5}, false},    // x + y = -1: just outside the corner (0, 0)
+      {{-5, 5}, {5, -5}, true},     // x + y = 0: touches the corner (0, 0)
+      {{12, 12}, {20, 3}, false},   // beside, on the right
+      {{5, -5}, {5, -1}, false},    // vertical, ending short of it
+      {{5, -5}, {5, 0}, true},      // vertical, ending on the border
+  };
+  for (const SegmentCase& c : segments) {
+    EXPECT_EQ(SegmentMeetsBox(c.a, c.b, box), c.meets) << c.a.x << "," << c.a.y << " -> " << c.b.x << "," << c.b.y;
+    EXPECT_EQ(SegmentMeetsBox(c.b, c.a, box), c.meets) << "reversed";
+  }
+  struct TriangleCase {
+    Triangle t;
+    bool meets;
+  };
+  const TriangleCase triangles[] = {
+      {{Point{-20, -20}, Point{40, -20}, Point{-20, 40}}, true},  // holds the whole box
+      {{Point{4, 4}, Point{6, 4}, Point{5, 6}}, true},            // inside the box
+      {{Point{8, 12}, Point{12, 8}, Point{14, 14}}, true},        // over the corner (10, 10)
+      {{Point{11, 12}, Point{12, 11}, Point{14, 14}}, false},     // off the corner
+      {{Point{-1, -20}, Point{-1, 20}, Point{-9, 0}}, false},     // left of it
+  };
+  for (const TriangleCase& c : triangles) EXPECT_EQ(TriangleMeetsBox(c.t, box), c.meets) << c.t[0].x << "," << c.t[0].y;
+
+  // The head painted at the end of a path along the x axis.
+  const Triangle head = ArrowHead({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+  EXPECT_NEAR(head[0].x, 30, 1e-9);
+  EXPECT_NEAR(head[1].x, 30 - HeadLength, 1e-9);
+  EXPECT_NEAR(std::abs(head[1].y - head[2].y), 2 * HeadHalfWidth, 1e-9);
 }
 
 TEST(MarkovGraphHandOver, ReadsADecimalIntegerOrFailsWithTheText) {
