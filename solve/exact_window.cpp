@@ -81,8 +81,6 @@ ExactWindow::ExactWindow(ExactForm& form, QWidget* parent) : QWidget(parent, Qt:
   table_ = new qt::GridTable(form_.Table, look, splitter);
   table_->setObjectName("Table");
   table_->Model().SetShownText(&ExactForm::ShownText);
-  chart_ = new QChart;
-  chart_->setTitle(QStringLiteral("Вероятность пребывания: точная и среднее прогонов с 95 % интервалом"));
   // The chart with its scale choice above it.
   auto* chartBox = new QWidget(splitter);
   auto* chartLayout = new QVBoxLayout(chartBox);
@@ -96,14 +94,14 @@ ExactWindow::ExactWindow(ExactForm& form, QWidget* parent) : QWidget(parent, Qt:
   scaleRow->addWidget(logScale_);
   scaleRow->addWidget(chartNote_, 1);
   chartLayout->addLayout(scaleRow);
-  auto* view = new QChartView(chart_, chartBox);
-  view->setObjectName("Chart");
-  view->setRenderHint(QPainter::Antialiasing);
-  chartLayout->addWidget(view, 1);
+  chartView_ = new QChartView(chartBox);
+  chartView_->setObjectName("Chart");
+  chartView_->setRenderHint(QPainter::Antialiasing);
+  chartLayout->addWidget(chartView_, 1);
   splitter->addWidget(table_);
   splitter->addWidget(chartBox);
   // The chart needs the height to tell its points apart; the table scrolls.
-  view->setMinimumHeight(220);
+  chartView_->setMinimumHeight(220);
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
   splitter->setSizes({240, 360});
@@ -141,12 +139,13 @@ void ExactWindow::RefreshControls() {
 }
 
 void ExactWindow::DrawChart() {
-  chart_->removeAllSeries();
-  // Removed axes are the caller's to delete; removed series the chart deletes.
-  for (QAbstractAxis* axis : chart_->axes()) {
-    chart_->removeAxis(axis);
-    delete axis;
-  }
+  // A chart made anew each time: a chart whose axes were removed and
+  // replaced by axes of another kind went on drawing the old ones.
+  auto* chart = new QChart;
+  chart->setTitle(QStringLiteral("Вероятность пребывания: точная и среднее прогонов с 95 % интервалом"));
+  QChart* old = chartView_->chart();
+  chartView_->setChart(chart);
+  delete old;
   chartNote_->clear();
   if (form_.Chart.empty()) return;
   // A log scale has no place for 0: such points are left out (and said
@@ -167,6 +166,10 @@ void ExactWindow::DrawChart() {
   auto* mean = new QScatterSeries;
   mean->setName(QStringLiteral("среднее прогонов"));
   mean->setMarkerSize(7);
+  // Colours of their own: the theme's would follow the number of strokes
+  // before them, which the log scale changes.
+  exact->setColor(QColor(96, 176, 64));
+  mean->setColor(QColor(240, 144, 32));
   int leftOut = 0;
   std::vector<QLineSeries*> bars;
   for (std::size_t k = 0; k < form_.Chart.size(); ++k) {
@@ -210,19 +213,19 @@ void ExactWindow::DrawChart() {
   }
   axisY->setObjectName("ProbabilityAxis");
   axisY->setTitleText(QStringLiteral("вероятность"));
-  chart_->addAxis(axisX, Qt::AlignBottom);
-  chart_->addAxis(axisY, Qt::AlignLeft);
+  chart->addAxis(axisX, Qt::AlignBottom);
+  chart->addAxis(axisY, Qt::AlignLeft);
   for (QLineSeries* bar : bars) {
-    chart_->addSeries(bar);
+    chart->addSeries(bar);
     bar->attachAxis(axisX);
     bar->attachAxis(axisY);
     QPen pen(Qt::black);
     pen.setWidth(2);
     bar->setPen(pen);
-    for (QLegendMarker* marker : chart_->legend()->markers(bar)) marker->setVisible(false);
+    for (QLegendMarker* marker : chart->legend()->markers(bar)) marker->setVisible(false);
   }
   for (QScatterSeries* series : {exact, mean}) {
-    chart_->addSeries(series);
+    chart->addSeries(series);
     series->attachAxis(axisX);
     series->attachAxis(axisY);
   }

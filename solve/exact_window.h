@@ -7,7 +7,7 @@
 
 #include "solve/exact_form.h"
 
-class QChart;
+class QChartView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -42,7 +42,7 @@ private:
   QLabel* note_;
   QLabel* staleNote_;
   qt::GridTable* table_;
-  QChart* chart_;
+  QChartView* chartView_;
   QCheckBox* logScale_;  // the chart's probabilities on a log scale
   QLabel* chartNote_;    // what the log scale leaves out
   qt::WindowBinding* binding_;

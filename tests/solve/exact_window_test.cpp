@@ -103,12 +103,16 @@ void ExactWindowTest::theLogScaleLeavesOutZeroProbabilities() {
   // A transient marking: exact 0, simulated a little above.
   w.form.Chart = {{0.5, 0.49, 0.02}, {0, 1e-6, 2e-6}, {0.5, 0.51, 0.02}};
   window.RefreshControls();
-  QChart* chart = window.findChild<QChartView*>("Chart")->chart();
+  auto* view = window.findChild<QChartView*>("Chart");
+  QChart* chart = view->chart();
   auto* note = window.findChild<QLabel*>("ChartNote");
   QVERIFY(qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)));
   QVERIFY(note->text().isEmpty());
 
   window.findChild<QCheckBox*>("LogScale")->setChecked(true);
+  // Drawn anew on a chart of its own, with its two axes only.
+  chart = view->chart();
+  QCOMPARE(chart->axes().size(), 2);
   auto* axis = qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).value(0));
   QVERIFY(axis);
   QVERIFY(axis->min() > 0 && axis->min() <= 1e-6 && axis->max() >= 0.53);
@@ -123,6 +127,7 @@ void ExactWindowTest::theLogScaleLeavesOutZeroProbabilities() {
   QVERIFY2(note->text().contains(QStringLiteral("вероятностью 0: 1")), qPrintable(note->text()));
 
   window.findChild<QCheckBox*>("LogScale")->setChecked(false);
+  chart = view->chart();
   QVERIFY(qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)));
   QVERIFY(note->text().isEmpty());
 }
