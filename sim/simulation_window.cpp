@@ -203,7 +203,7 @@ QLayout* SimulationWindow::MakeControls() {
   // Below the controls, so that none of them moves when it shows.
   staleNote_ = new QLabel(this);
   staleNote_->setObjectName("StaleNote");
-  qt::LookOutdated(*staleNote_);
+  qt::LookOutdated(*staleNote_, true);
   staleNote_->setContentsMargins(0, 8, 0, 0);
   controls->addWidget(staleNote_);
   controls->addStretch(1);

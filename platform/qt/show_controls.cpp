@@ -20,14 +20,14 @@ void Apply(QLabel& widget, const Label& label) {
   widget.setVisible(label.Visible);
 }
 
-void LookOutdated(QLabel& widget) {
+void LookOutdated(QLabel& widget, bool wrap) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::WindowText, QColor(0xb0, 0, 0));
   widget.setPalette(palette);
   QFont font = widget.font();
   font.setBold(true);
   widget.setFont(font);
-  widget.setWordWrap(true);
+  widget.setWordWrap(wrap);
   widget.setVisible(false);
 }
 

@@ -18,9 +18,9 @@ namespace petrilab::qt {
 
 void Apply(QPushButton& widget, const Button& button);
 void Apply(QLabel& widget, const Label& label);
-// The look of a label that says content is out of date: dark red, bold,
-// wrapped where it is narrow.
-void LookOutdated(QLabel& widget);
+// The look of a label that says content is out of date: dark red, bold;
+// wrapped where it stands in a narrow column.
+void LookOutdated(QLabel& widget, bool wrap = false);
 void Apply(QGroupBox& widget, const Label& caption);
 // Checks the widget when the form's button is checked. The form keeps one
 // button of a group checked, and checking it unchecks the others of an
