@@ -261,10 +261,15 @@ private:
   bool shown_ = false;
 };
 
+// A file name option: an empty one would give a message naming no file.
+CLI::Validator FileName() {
+  return CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE");
+}
+
 void AddNetAndFormat(CLI::App* command, std::string& net, Format& format,
                      const std::map<std::string, Format>& formats = Formats) {
   command->add_option("--net", net, "net file (JSON, or PNML named *.pnml); without it the built-in sample net")
-      ->check(CLI::Validator([](const std::string& path) { return path.empty() ? "empty file name" : ""; }, "FILE"));
+      ->check(FileName());
   const std::string names = FormatNames(formats);
   // The name becomes the enum here, once; a name not in the map is bad usage.
   command
@@ -393,8 +398,10 @@ int Run(int argc, char** argv) {
 
   std::string convertIn, convertOut;
   CLI::App* convert = app.add_subcommand("convert", "write the net of IN as OUT, JSON or PNML by extension");
-  convert->add_option("IN", convertIn, "net file to read (PNML for *.pnml, JSON otherwise)")->required();
-  convert->add_option("OUT", convertOut, "net file to write (.json or .pnml)")->required();
+  convert->add_option("IN", convertIn, "net file to read (PNML for *.pnml, JSON otherwise)")
+      ->required()
+      ->check(FileName());
+  convert->add_option("OUT", convertOut, "net file to write (.json or .pnml)")->required()->check(FileName());
   convert->footer(
       "Examples:\n"
       "  petrilab-cli convert examples/sample.json sample.pnml\n"

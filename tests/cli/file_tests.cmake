@@ -55,6 +55,21 @@ add_test(NAME cli.convert_planted_link_not_followed
   ]] sh $<TARGET_FILE:petrilab-cli> ${PROJECT_SOURCE_DIR}/${sample}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 petrilab_cli_golden(usage_convert_one_file 2 ARGS convert ${sample})
+# An empty file name is bad usage naming the argument, not a message
+# about a file without a name.
+add_test(NAME cli.empty_file_names
+  COMMAND sh -c [[
+    check() {
+      expected=$1; shift
+      err=$("$cli" "$@" 2>&1 > /dev/null)
+      [ $? -eq 2 ] && [ "$(printf '%s\n' "$err" | head -1)" = "$expected" ] || { echo "$*: $err"; exit 1; }
+    }
+    cli=$1
+    check "IN: empty file name" convert "" x.json
+    check "OUT: empty file name" convert examples/sample.json ""
+    check "--net: empty file name" tree --net ""
+  ]] sh $<TARGET_FILE:petrilab-cli>
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 petrilab_cli_golden(usage_simulate_dot 2 ARGS simulate --format dot)
 petrilab_cli_golden(file_pnml_places_over_20 2 ARGS tree --net ${errors}/places_over_20.pnml)
 petrilab_cli_golden(file_pnml_arc_between_places 2 ARGS simulate --net ${errors}/arc_between_places.pnml --state 0.5)
