@@ -148,7 +148,10 @@ SolveProgressLine::~SolveProgressLine() {
 void SolveProgressLine::Building(std::size_t states) { Show("Состояний цепи: " + std::to_string(states)); }
 
 void SolveProgressLine::Solving(int iteration, double residual) {
-  if (iteration == 0) return;  // after a factorisation: nothing to show
+  if (iteration == 0) {  // before or after a factorisation
+    Show("Решение системы уравнений цепи");
+    return;
+  }
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%.1e", residual);
   Show("Решение: итерация " + std::to_string(iteration) + " · невязка " + FloatToStr(std::strtod(buffer, nullptr)));

@@ -21,8 +21,9 @@ struct SolveSettings {
   ExactProgress progress;  // a false from it fails the command with ExactStoppedMessage
 };
 
-// "Состояний цепи: 120 000" while the chain is built, then "Итерация 12 ·
-// невязка 3,1E-9" while an iterative solve runs, on a terminal's stderr,
+// "Состояний цепи: 120000" while the chain is built, then "Решение системы
+// уравнений цепи", or "Решение: итерация 12 · невязка 3,1E-9" while an
+// iterative solve runs, on a terminal's stderr,
 // rewritten in place from half a second in and cleared at the end.
 class SolveProgressLine {
 public:

@@ -29,33 +29,27 @@ using Solving = std::function<bool(int, double)>;
 
 [[noreturn]] void ThrowUnsolved() { throw UserError("Точный анализ: система уравнений цепи не решается"); }
 
-// Up to this many unknowns the LU factorisation (COLAMD ordering) comes
-// first: on the chains of phase-type clocks it fills in little and is
-// exact to rounding, where the iterative solve can stall (a ring of 5
-// places with Erlang-100 delays: 100 500 states, 0,5 s).
-constexpr Eigen::Index DirectLimit = 300'000;
-// The iterative solve stops at this backward error, or gives up when its
-// best has not halved in Stagnation iterations or after MaxIterations;
-// the factorisation is taken after all then.
+// The LU factorisation with the COLAMD ordering comes first: on the chains
+// of phase-type clocks it fills in little and is exact to rounding, where
+// BiCGSTAB with an incomplete LU stalls (a ring of 5 places with Erlang-100
+// delays, 100 500 states: 0,5 s; two Erlang-1000 clocks, 1 002 000 states:
+// 7 s and 0,8 GB). The iterative solve is taken when the factorisation
+// fails or leaves more than IterativeTolerance; it stops there, or when its
+// best has not halved in Stagnation iterations, or after MaxIterations.
 constexpr double IterativeTolerance = 1e-14;
 constexpr int Stagnation = 50;
 constexpr int MaxIterations = 1000;
 // A solution whose backward error stays above this is refused.
 constexpr double AcceptedResidual = 1e-8;
 
-// How far x is from solving a x = b, state by state: the largest
-// |b - a x|_i / (|a| |x| + |b|)_i, so that a small share solved wrongly
-// shows as much as a large one. Equations whose flows are below
-// UnderflowShare of the largest are left out: their shares may round to 0.
-constexpr double UnderflowShare = 1e-200;
+// How far x is from solving a x = b: |b - a x| / (|a| |x| + |b|) in the
+// 1-norm. For the balance equations this is the flow out of balance over
+// the flow there is; shares far below the largest are not resolved to
+// their own digits by it.
 double BackwardError(const SparseMatrix& a, const Vector& x, const Vector& b) {
   const Vector r = b - a * x;
-  const Vector scale = a.cwiseAbs() * x.cwiseAbs() + b.cwiseAbs();
-  const double floor = scale.maxCoeff() * UnderflowShare;
-  double worst = 0;
-  for (Eigen::Index i = 0; i < r.size(); ++i)
-    if (scale(i) > floor) worst = std::max(worst, std::abs(r(i)) / scale(i));
-  return worst;
+  const double scale = (a.cwiseAbs() * x.cwiseAbs()).sum() + b.cwiseAbs().sum();
+  return scale > 0 ? r.cwiseAbs().sum() / scale : 0;
 }
 
 Vector SolveDirect(const SparseMatrix& a, const Vector& b) {
@@ -126,20 +120,28 @@ std::pair<Vector, double> SolveIterative(const SparseMatrix& a, const Vector& b,
   return {best, bestError};
 }
 
-// Solves a x = b: iteratively when large, and by the factorisation when
-// small or when the iterative solve stops short of its tolerance. Returns
-// x and its backward error.
+// Solves a x = b by the factorisation, or iteratively where that fails or
+// is not exact to rounding. Returns x and its backward error.
 std::pair<Vector, double> TrySolve(SparseMatrix& a, const Vector& b, const Solving& solving) {
   a.makeCompressed();
+  if (solving && !solving(0, 1)) ThrowSolveStopped();
   Vector x;
   double error = 1;
-  if (a.rows() > DirectLimit) std::tie(x, error) = SolveIterative(a, b, solving);
-  if (error > IterativeTolerance) {
+  try {
     x = SolveDirect(a, b);
-    if (!x.allFinite()) ThrowUnsolved();
-    error = BackwardError(a, x, b);
+    if (x.allFinite()) error = BackwardError(a, x, b);
+  } catch (const UserError&) {
   }
-  // A stop asked for during a factorisation is taken here (step 0).
+  if (error > IterativeTolerance) {
+    auto [y, iterative] = SolveIterative(a, b, solving);
+    if (iterative < error) {
+      x = std::move(y);
+      error = iterative;
+    }
+  }
+  if (x.size() != b.size() || !x.allFinite()) ThrowUnsolved();
+  // Step 0 comes before and after: a stop asked for during the
+  // factorisation is taken here.
   if (solving && !solving(0, error)) ThrowSolveStopped();
   return {x, error};
 }
@@ -240,8 +242,54 @@ std::pair<Vector, double> StationaryFixing(const RunChain& chain, const std::vec
   return TrySolve(a, b, solving);
 }
 
-// The stationary distribution of a closed, irreducible set of states, with
-// its first state fixed, scaled to sum 1.
+// Above this many states the state fixed at 1 is one where the run spends
+// much time, found by Gauss-Seidel sweeps: the first state may have a share
+// so small (two tokens on one place of a ring of Erlang delays) that the
+// others, scaled to it, pass the range of a double.
+constexpr std::size_t ChooseFixedAbove = 20'000;
+constexpr int EstimateSweeps = 200;
+
+// A rough stationary distribution by Gauss-Seidel sweeps of pi Q = 0, in
+// the members' order (the breadth-first order of the build, which follows
+// the phases of the clocks), rescaled after every sweep.
+std::size_t MostLikely(const RunChain& chain, const std::vector<std::uint32_t>& members,
+                       const std::vector<std::int64_t>& local, const Solving& solving) {
+  const std::size_t m = members.size();
+  std::vector<std::size_t> inOffsets(m + 1, 0);
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t e = chain.Offsets[members[i]]; e < chain.Offsets[members[i] + 1]; ++e)
+      ++inOffsets[static_cast<std::size_t>(local[chain.Targets[e]]) + 1];
+  for (std::size_t i = 0; i < m; ++i) inOffsets[i + 1] += inOffsets[i];
+  std::vector<std::uint32_t> from(inOffsets[m]);
+  std::vector<double> rate(inOffsets[m]);
+  std::vector<std::size_t> fill(inOffsets.begin(), inOffsets.end() - 1);
+  std::vector<double> out(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    out[i] = OutRate(chain, members[i]);
+    for (std::size_t e = chain.Offsets[members[i]]; e < chain.Offsets[members[i] + 1]; ++e) {
+      const std::size_t j = static_cast<std::size_t>(local[chain.Targets[e]]);
+      from[fill[j]] = static_cast<std::uint32_t>(i);
+      rate[fill[j]++] = chain.Rates[e];
+    }
+  }
+  std::vector<double> pi(m, 1.0 / static_cast<double>(m));
+  for (int sweep = 1; sweep <= EstimateSweeps; ++sweep) {
+    double largest = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+      double in = 0;
+      for (std::size_t e = inOffsets[j]; e < inOffsets[j + 1]; ++e) in += pi[from[e]] * rate[e];
+      pi[j] = in / out[j];
+      largest = std::max(largest, pi[j]);
+    }
+    if (!(largest > 0) || !std::isfinite(largest)) break;
+    for (double& p : pi) p /= largest;
+    if (sweep % 10 == 0 && solving && !solving(0, 1)) ThrowSolveStopped();
+  }
+  return static_cast<std::size_t>(std::max_element(pi.begin(), pi.end()) - pi.begin());
+}
+
+// The stationary distribution of a closed, irreducible set of states,
+// scaled to sum 1.
 std::vector<double> Stationary(const RunChain& chain, const std::vector<std::uint32_t>& members, const Solving& solving,
                                double& residual) {
   const std::size_t m = members.size();
@@ -249,7 +297,7 @@ std::vector<double> Stationary(const RunChain& chain, const std::vector<std::uin
   std::vector<std::int64_t> local(chain.StateCount(), -1);
   for (std::size_t i = 0; i < m; ++i) local[members[i]] = static_cast<std::int64_t>(i);
 
-  const std::size_t fixed = 0;
+  const std::size_t fixed = m > ChooseFixedAbove ? MostLikely(chain, members, local, solving) : 0;
   const auto [x, error] = StationaryFixing(chain, members, local, fixed, solving);
   const auto full = [&x, fixed](std::size_t i) {
     return i == fixed ? 1.0 : x(static_cast<Eigen::Index>(i < fixed ? i : i - 1));
@@ -262,6 +310,22 @@ std::vector<double> Stationary(const RunChain& chain, const std::vector<std::uin
   const long double total = std::accumulate(pi.begin(), pi.end(), 0.0L);
   for (double& p : pi) p = static_cast<double>(p / total);
   return pi;
+}
+
+// In the long run every marking is entered as often as it is left. A
+// solution that misses this for a marking with a noticeable flow is wrong
+// however small its residual (a share scaled to one far smaller can leave
+// the equations balanced in the norm and the markings not).
+constexpr double BalanceTolerance = 1e-6;
+constexpr double NoticeableFlow = 1e-12;
+void CheckMarkingBalance(const std::vector<double>& enter, const std::vector<double>& leave) {
+  const double largest = *std::max_element(leave.begin(), leave.end());
+  for (std::size_t a = 0; a < leave.size(); ++a) {
+    const double flow = std::max(enter[a], leave[a]);
+    if (flow > NoticeableFlow * largest && std::abs(enter[a] - leave[a]) > BalanceTolerance * flow)
+      throw UserError("Точный анализ: система уравнений цепи решена неточно: M" + std::to_string(a) +
+                      " входов и уходов в единицу времени не поровну");
+  }
 }
 
 // A mean time that exceeds the range of a double cannot be given.
@@ -373,7 +437,7 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
     live = true;
     const std::vector<double> pi = Stationary(chain, members, progress.solving, solution.Residual);
     std::vector<long double> mass(markings, 0.0L);
-    std::vector<double> leave(markings, 0.0);
+    std::vector<double> leave(markings, 0.0), enter(markings, 0.0);
     for (std::size_t i = 0; i < members.size(); ++i) {
       const std::uint32_t s = members[i];
       const std::size_t a = chain.Marking[s];
@@ -381,9 +445,11 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
       for (std::size_t f = chain.FiringOffsets[s]; f < chain.FiringOffsets[s + 1]; ++f) {
         const double flow = pi[i] * chain.FiringRates[f];
         leave[a] += flow;
+        enter[chain.FiringMarking[f]] += flow;
         solution.MoveRate[a][chain.FiringMarking[f]] += weight[c] * flow;
       }
     }
+    CheckMarkingBalance(enter, leave);
     // Each share is its marking's mass over the set's total, so none
     // exceeds 1 whatever the rounding.
     const long double total = std::accumulate(mass.begin(), mass.end(), 0.0L);

@@ -64,8 +64,8 @@ struct ExactSolution {
 // with UserError(ExactStoppedMessage).
 struct ExactProgress {
   std::function<bool(std::size_t states)> building;  // states of the chain so far
-  // An iterative solve's step and its backward error; step 0 after a system
-  // is solved.
+  // An iterative solve's step and its backward error; step 0 before and
+  // after a system is solved.
   std::function<bool(int iteration, double residual)> solving;
 };
 

@@ -457,6 +457,30 @@ TEST(ExactSolution, LargeChainsAreSolvedExactly) {
   }
 }
 
+TEST(ExactSolution, RingsOfErlangDelaysKeepTheirSymmetry) {
+  // Two tokens around three places, every T_i Erlang-100 of mean 1: 30 300
+  // states, most of the time with the tokens apart. Turning the ring maps
+  // the markings onto each other, so their values agree. Past 20 000 states
+  // the state fixed at 1 is the most likely one, not the first.
+  const Rows di{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, dq{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+  const NetCase study(MakeNet({2, 0, 0}, di, dq), Parameters({{1, 0, 1, 0.01}, {2, 0, 1, 0.01}, {3, 0, 1, 0.01}}));
+  const ExactSolution s = study.Solve();
+  EXPECT_EQ(s.StateCount, 30300u);
+  EXPECT_LE(s.Residual, 1e-14);
+  for (const auto& turn :
+       std::vector<std::vector<std::string>>{{"2,0,0", "0,2,0", "0,0,2"}, {"1,1,0", "0,1,1", "1,0,1"}}) {
+    SCOPED_TRACE(turn[0]);
+    const std::size_t first = study.Index(turn[0]);
+    EXPECT_GT(s.Probability[first], 0.0);
+    for (const std::string& other : turn) {
+      const std::size_t k = study.Index(other);
+      EXPECT_NEAR(s.Probability[k], s.Probability[first], 1e-9 * s.Probability[first]) << other;
+      EXPECT_NEAR(*s.MeanReturn[k], *s.MeanReturn[first], 1e-9 * *s.MeanReturn[first]) << other;
+    }
+  }
+  EXPECT_NEAR(std::accumulate(s.Probability.begin(), s.Probability.end(), 0.0), 1.0, 1e-12);
+}
+
 // The built-in sample net: conflicts of four transitions, Erlang orders 3, 6
 // and 50, a hyperexponential delay, instantaneous transitions.
 TEST(ExactSolution, SampleNetIsSolvedQuickly) {
