@@ -25,6 +25,7 @@
 #include "platform/qt/grid_view.h"
 #include "sim/result_views.h"
 #include "support/message_boxes.h"
+#include "support/on_show.h"
 
 namespace petrilab {
 namespace {
@@ -73,33 +74,7 @@ QString Shown(QWidget& window, const char* grid, int col, int row) {
 }
 
 using testing::MessageBoxWatcher;
-
-// While it lives, a widget named name that is shown gets act called on it
-// from the first event handled after the show.
-class OnShow : public QObject {
-public:
-  OnShow(const char* name, std::function<void(QWidget*)> act) : name_(name), act_(std::move(act)) {
-    QApplication::instance()->installEventFilter(this);
-  }
-  ~OnShow() override { QApplication::instance()->removeEventFilter(this); }
-  int Times() const { return times_; }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == name_) {
-      ++times_;
-      auto* widget = static_cast<QWidget*>(watched);
-      QMetaObject::invokeMethod(
-          widget, [this, widget] { act_(widget); }, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  QString name_;
-  std::function<void(QWidget*)> act_;
-  int times_ = 0;
-};
+using testing::OnShow;
 
 // Lays out what the last handler changed, without waiting for anything.
 void Settle() {

@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLogValueAxis>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QValueAxis>
 #include <QXYSeries>
 #include <QtTest>
 
 #include "net/net_sheet.h"
 #include "platform/qt/grid_view.h"
+#include "support/on_show.h"
 
 namespace petrilab {
 namespace {
@@ -50,6 +54,7 @@ private slots:
   void compareFillsTheTableAndTheChart();
   void theTableShowsSixDigitsAndKeepsTheRest();
   void theLogScaleLeavesOutZeroProbabilities();
+  void aCancelledComparisonSaysTheResultsAreOfTheEarlierOne();
 };
 
 void ExactWindowTest::compareFillsTheTableAndTheChart() {
@@ -130,6 +135,43 @@ void ExactWindowTest::theLogScaleLeavesOutZeroProbabilities() {
   chart = view->chart();
   QVERIFY(qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)));
   QVERIFY(note->text().isEmpty());
+}
+
+void ExactWindowTest::aCancelledComparisonSaysTheResultsAreOfTheEarlierOne() {
+  WindowStudy w(PingPongSheet());
+  ExactWindow window(w.form);
+  auto* replications = window.findChild<QLineEdit*>("Replications");
+  auto* time = window.findChild<QLineEdit*>("Time");
+  replications->setText("3");
+  time->setText("50");
+  window.findChild<QPushButton*>("Compare")->click();
+  const QString earlier = window.findChild<QLabel*>("Note")->text();
+  QVERIFY(earlier.startsWith(QStringLiteral("3 прогонов")));
+
+  // Far more replications than finish before the dialog shows; it is
+  // read and cancelled as it appears.
+  replications->setText("100000");
+  time->setText("10000");
+  QString barText;
+  int titleRoom = 0, dialogWidth = 0;
+  testing::OnShow cancelAtFirstSight("ReplicationProgress", [&](QWidget* shown) {
+    auto* dialog = qobject_cast<QProgressDialog*>(shown);
+    QVERIFY(dialog);
+    if (auto* bar = dialog->findChild<QProgressBar*>()) barText = bar->text();
+    titleRoom = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+    dialogWidth = dialog->width();
+    dialog->cancel();
+  });
+  window.findChild<QPushButton*>("Compare")->click();
+  // (Shown again while the replications wind down, it is cancelled again.)
+  QVERIFY(cancelAtFirstSight.Times() >= 1);
+  // The percentage as the simulation window writes it ("0,0 %"), and the
+  // whole title beside the window manager's buttons.
+  QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d %$")).match(barText).hasMatch(), qPrintable(barText));
+  QVERIFY2(dialogWidth >= titleRoom + 160, qPrintable(QString("%1 for a title of %2").arg(dialogWidth).arg(titleRoom)));
+  QCOMPARE(window.findChild<QLabel*>("Note")->text(),
+           QStringLiteral("Сравнение отменено; показаны результаты прежнего сравнения: ") + earlier);
+  QCOMPARE(w.form.Table.RowCount(), 3);
 }
 
 }  // namespace petrilab
