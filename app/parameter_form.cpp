@@ -188,6 +188,9 @@ void ParameterForm::OpenFile(const std::string& path) {
   try {
     LoadNet();
   } catch (const CellError& e) {
+    // The grids hold the file, the study the net before it: what was made
+    // from that net no longer belongs to the net on screen.
+    study_.NetReplacedOnScreen();
     throw UserError(path + ": " + e.what());
   }
 }

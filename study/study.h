@@ -92,6 +92,9 @@ public:
   // "Закрепить Параметры": every cell that the net needs, for the counts in
   // Net. On the first bad cell it throws CellError and Net stays whole.
   void LoadNet(const NetGrids& grids);
+  // The net on screen is another than Net, which stays (a file opened whose
+  // cells do not load): counted as a change of the net.
+  void NetReplacedOnScreen() { Changed(StudyChange::Net); }
   // A sheet (a net file's or the sample's) into the study's own grids, then
   // loaded as above; their table of additional values is what the runs
   // without a table of their own read. On failure nothing changes.

@@ -360,6 +360,13 @@ TEST(Application, EveryWindowMarksTheResultsThatAChangeOutdated) {
        [](Application& app) { app.Form1.OpenFile(WriteSheet(PingPongSheet("3", "4"), "other")); },
        {net, net, net, net, ""}},
       {"the same net fixed again", [](Application& app) { app.Form1.SpeedButton5Click(); }, {}},
+      {"a file whose cells do not load",
+       [](Application& app) {
+         NetSheet sheet = PingPongSheet("3", "4");
+         sheet.di[0][0] = "x";
+         EXPECT_THROW(app.Form1.OpenFile(WriteSheet(sheet, "bad")), UserError);
+       },
+       {net, net, net, net, net}},
       {"a rate typed and fixed",
        [](Application& app) {
          app.Form1.StringGrid2.SetCell(1, 6, "5");
