@@ -87,20 +87,6 @@ std::string JsonProblem(const std::string& message) {
          message.substr(comma + column.size(), colon - comma - column.size()) + message.substr(colon);
 }
 
-// The system's reason for a failed open or read; the usual ones in Russian.
-std::string SystemError(int error) {
-  switch (error) {
-    case ENOENT:
-      return "нет такого файла или каталога";
-    case EACCES:
-      return "нет доступа";
-    case EISDIR:
-      return "это каталог";
-    default:
-      return std::strerror(error);
-  }
-}
-
 struct TextPosition {
   std::size_t line = 1;
   std::size_t column = 0;

@@ -1,6 +1,22 @@
 #include "platform/error.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace petrilab {
+
+std::string SystemError(int error) {
+  switch (error) {
+    case ENOENT:
+      return "нет такого файла или каталога";
+    case EACCES:
+      return "нет доступа";
+    case EISDIR:
+      return "это каталог";
+    default:
+      return std::strerror(error);
+  }
+}
 
 void ThrowDivisionByZero() { throw UserError(DivisionByZeroMessage); }
 void ThrowInvalidOperation() { throw UserError(InvalidOperationMessage); }

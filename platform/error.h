@@ -16,6 +16,10 @@ public:
   explicit UserError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The system's reason for a failed file operation (errno): the usual ones
+// in Russian, the others as strerror gives them.
+std::string SystemError(int error);
+
 // The platform's floating-point faults. The arithmetic that could divide by
 // zero or make a NaN checks first and throws these, so no infinity or NaN is
 // ever stored.

@@ -68,7 +68,7 @@ void FileReplacement::Fail(int error) {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  throw UserError(CannotWriteMessage(path_, std::strerror(error)));
+  throw UserError(CannotWriteMessage(path_, SystemError(error)));
 }
 
 void FileReplacement::Write(std::string_view text) {

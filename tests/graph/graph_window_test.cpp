@@ -226,7 +226,7 @@ private slots:
     QVERIFY(!window.ExportTo(dir.filePath("g.bmp")).isEmpty());
     const QString missing = dir.filePath("missing/g.svg");
     QCOMPARE(window.ExportTo(missing),
-             QStringLiteral("Не удалось записать %1: No such file or directory").arg(missing));
+             QStringLiteral("Не удалось записать %1: нет такого файла или каталога").arg(missing));
 
     // Through the button: the dialog's question, then a PNG at twice the
     // drawing's size, its suffix taken from the chosen filter.

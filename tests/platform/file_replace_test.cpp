@@ -144,10 +144,10 @@ TEST_F(FileReplace, AFailedWriteLeavesNoFileAndGivesTheReason) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"net.json"});
 
   const std::string missing = (dir_ / "missing" / "net.json").string();
-  EXPECT_USER_ERROR(ReplaceFile(missing, "x"), "Не удалось записать " + missing + ": No such file or directory");
+  EXPECT_USER_ERROR(ReplaceFile(missing, "x"), "Не удалось записать " + missing + ": нет такого файла или каталога");
   fs::create_directory(dir_ / "folder");
   const std::string folder = (dir_ / "folder").string();
-  EXPECT_USER_ERROR(ReplaceFile(folder, "x"), "Не удалось записать " + folder + ": Is a directory");
+  EXPECT_USER_ERROR(ReplaceFile(folder, "x"), "Не удалось записать " + folder + ": это каталог");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "net.json"}));
 }
 

@@ -212,7 +212,8 @@ void GridTableTest::exportWritesTheWholeTableAsCsv() {
   QCOMPARE(QString::fromUtf8(file.readAll()),
            QString::fromUtf8("\xEF\xBB\xBF№,Вероятность пребывания\r\nM0,\"0,25\"\r\n,\r\n"));
   const QString missing = dir.filePath("missing/table.csv");
-  QCOMPARE(view.ExportCsv(missing), QStringLiteral("Не удалось записать %1: No such file or directory").arg(missing));
+  QCOMPARE(view.ExportCsv(missing),
+           QStringLiteral("Не удалось записать %1: нет такого файла или каталога").arg(missing));
 }
 
 }  // namespace petrilab::qt

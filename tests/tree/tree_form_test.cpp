@@ -147,7 +147,7 @@ TEST(TreeForm, ExportDotWritesTheTreeTheTableShows) {
     w.form.ExportDot("/nonexistent-dir/tree.dot");
     FAIL() << "wrote into a missing folder";
   } catch (const UserError& e) {
-    EXPECT_STREQ(e.what(), "Не удалось записать /nonexistent-dir/tree.dot: No such file or directory");
+    EXPECT_STREQ(e.what(), "Не удалось записать /nonexistent-dir/tree.dot: нет такого файла или каталога");
   }
 }
 
