@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -505,10 +506,13 @@ std::vector<std::vector<double>> StepProbabilities(const ExactSolution& solution
       if (rate > 0) p[i][j] = std::min(1.0, step * rate / time);
     }
     if (p[i][i] > 0) {
-      double rest = 1;
+      // A rest within the rounding of the row's entries is 0, not a tiny
+      // negative or positive value.
+      long double rest = 1;
       for (std::size_t j = 0; j < n; ++j)
         if (j != i) rest -= p[i][j];
-      p[i][i] = rest;
+      const long double rounding = static_cast<long double>(n) * std::numeric_limits<double>::epsilon();
+      p[i][i] = std::fabs(rest) <= rounding ? 0.0 : static_cast<double>(rest);
     } else {
       p[i][i] = 0;
     }

@@ -269,6 +269,19 @@ TEST(ExactSolution, SelfMovesCountAsLeavesAndReturnsOfZero) {
   EXPECT_THROW(StepProbabilities(s, -0.01), UserError);
 }
 
+TEST(ExactSolution, AStepRowThatAddsUpToOneLeavesADiagonalOfZero) {
+  // From P1: T1 back into P1, T2 to P2 at rate 3, T3 to P3 at rate 7; back
+  // at rate 1. A step of 0,1 gives 0,3 and 0,7, whose doubles add up to a
+  // little over 1: the diagonal is 0, not -1,1E-16.
+  const NetCase study(MakeNet({1, 0, 0}, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                              {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}}),
+                      Parameters({{1, 0, 1, 1}, {2, 0, 3, 1}, {3, 0, 7, 1}, {4, 0, 1, 1}, {5, 0, 1, 1}}));
+  const auto p = StepProbabilities(study.Solve(), 0.1);
+  EXPECT_NEAR(p[0][study.Index("0,1,0")], 0.3, Tight);
+  EXPECT_NEAR(p[0][study.Index("0,0,1")], 0.7, Tight);
+  EXPECT_EQ(p[0][0], 0.0);
+}
+
 TEST(ExactSolution, DeadMarkingsEndTheRun) {
   // From P1 an Erlang-2 delay of mean 1 races an exponential of rate 2 into
   // two dead markings: each Erlang phase (rate 2) ends first half the time,
