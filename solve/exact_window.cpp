@@ -265,9 +265,13 @@ void ExactWindow::Compare() {
       });
       while (!finished) {
         const std::int64_t n = done.load();
-        dialog.setValue(static_cast<int>(n));
-        dialog.setLabelText(QStringLiteral("Прогоны: %1 из %2").arg(n).arg(job.settings.replications));
-        bar->setFormat(qt::PercentText(static_cast<double>(n) / static_cast<double>(job.settings.replications)));
+        // Once cancelled the dialog stays as it is: a value set after the
+        // cancel would show it again while the replications wind down.
+        if (!cancel) {
+          dialog.setValue(static_cast<int>(n));
+          dialog.setLabelText(QStringLiteral("Прогоны: %1 из %2").arg(n).arg(job.settings.replications));
+          bar->setFormat(qt::PercentText(static_cast<double>(n) / static_cast<double>(job.settings.replications)));
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (dialog.wasCanceled()) cancel = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -163,8 +163,8 @@ void ExactWindowTest::aCancelledComparisonSaysTheResultsAreOfTheEarlierOne() {
     dialog->cancel();
   });
   window.findChild<QPushButton*>("Compare")->click();
-  // (Shown again while the replications wind down, it is cancelled again.)
-  QVERIFY(cancelAtFirstSight.Times() >= 1);
+  // Once: not shown again while the replications wind down.
+  QCOMPARE(cancelAtFirstSight.Times(), 1);
   // The percentage as the simulation window writes it ("0,0 %"), and the
   // whole title beside the window manager's buttons.
   QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d %$")).match(barText).hasMatch(), qPrintable(barText));
