@@ -33,7 +33,8 @@ void Simulation::RunWith(Random& random, const NetModel& net, const ReachableSet
   double stallCheckedAt = 0;
   do {
     // One branch for both counts.
-    if ((--untilProgress == 0) | (calendar_.ValuesDrawn() >= drawnUntilProgress)) [[unlikely]] {
+    if (static_cast<int>(--untilProgress == 0) | static_cast<int>(calendar_.ValuesDrawn() >= drawnUntilProgress))
+        [[unlikely]] {
       windowEvents += ProgressInterval - untilProgress;
       untilProgress = ProgressInterval;
       drawnUntilProgress = calendar_.ValuesDrawn() + ProgressInterval;

@@ -299,7 +299,10 @@ std::vector<double> Stationary(const RunChain& chain, const std::vector<std::uin
   for (std::size_t i = 0; i < m; ++i) local[members[i]] = static_cast<std::int64_t>(i);
 
   const std::size_t fixed = m > ChooseFixedAbove ? MostLikely(chain, members, local, solving) : 0;
-  const auto [x, error] = StationaryFixing(chain, members, local, fixed, solving);
+  // Named, not a structured binding: clang 14 cannot capture a binding.
+  const auto solved = StationaryFixing(chain, members, local, fixed, solving);
+  const auto& x = solved.first;
+  const auto& error = solved.second;
   const auto full = [&x, fixed](std::size_t i) {
     return i == fixed ? 1.0 : x(static_cast<Eigen::Index>(i < fixed ? i : i - 1));
   };
