@@ -20,9 +20,10 @@ rm -rf "$scratch" && mkdir -p "$scratch"
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1 \
   || { cat "$scratch/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
-expected=(bin/petrilab-cli share/man/man1/petrilab-cli.1 share/bash-completion/completions/petrilab-cli)
+expected=(bin/petrilab-cli share/man/man1/petrilab-cli.1.gz share/bash-completion/completions/petrilab-cli
+  share/doc/petrilab/copyright)
 if [ "$gui" = gui ]; then
-  expected+=(bin/petrilab share/man/man1/petrilab.1
+  expected+=(bin/petrilab share/man/man1/petrilab.1.gz
     share/applications/org.petrilab.petrilab.desktop
     share/icons/hicolor/scalable/apps/org.petrilab.petrilab.svg
     share/metainfo/org.petrilab.petrilab.metainfo.xml
@@ -45,7 +46,8 @@ subcommands=$("$cli" --help | awk '/^Subcommands:/ {on = 1; next} on && /^  [a-z
 
 # The manual page has each subcommand and each option it lists; completing
 # "--" after a subcommand offers those options.
-page=$usr/share/man/man1/petrilab-cli.1
+page=$scratch/petrilab-cli.1
+gzip -dc "$usr/share/man/man1/petrilab-cli.1.gz" >"$page" || fail "petrilab-cli.1.gz is not gzip"
 grep -q "petrilab $version" "$page" || fail "petrilab-cli.1 does not name version $version"
 for sub in $subcommands; do
   grep -qx "\.SS $sub" "$page" || fail "petrilab-cli.1 has no section for $sub"
@@ -66,8 +68,9 @@ done
 if [ "$gui" = gui ]; then
   app=$usr/bin/petrilab
   [ "$("$app" --version)" = "petrilab $version" ] || fail "petrilab --version: $("$app" --version 2>&1)"
+  gzip -dc "$usr/share/man/man1/petrilab.1.gz" >"$scratch/petrilab.1" || fail "petrilab.1.gz is not gzip"
   for option in $("$app" --help | grep -oE -- '--[a-z-]+' | sort -u); do
-    grep -qF -- "${option//-/\\-}" "$usr/share/man/man1/petrilab.1" || fail "petrilab.1 does not name $option"
+    grep -qF -- "${option//-/\\-}" "$scratch/petrilab.1" || fail "petrilab.1 does not name $option"
   done
 
   desktop=$usr/share/applications/org.petrilab.petrilab.desktop
