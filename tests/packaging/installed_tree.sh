@@ -21,7 +21,7 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&
   || { cat "$scratch/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
 expected=(bin/petrilab-cli share/man/man1/petrilab-cli.1.gz share/bash-completion/completions/petrilab-cli
-  share/doc/petrilab/copyright)
+  share/zsh/vendor-completions/_petrilab-cli share/doc/petrilab/copyright)
 if [ "$gui" = gui ]; then
   expected+=(bin/petrilab share/man/man1/petrilab.1.gz
     share/applications/org.petrilab.petrilab.desktop
