@@ -517,7 +517,7 @@ int Run(int argc, char** argv) {
 // Nothing a user does may end the program by an uncaught exception: what
 // Run does not answer itself (out of memory, say) still ends with a message.
 int main(int argc, char** argv) {
-  // A file-size limit makes a write fail with "File too large" rather than
+  // A file-size limit makes a write fail with EFBIG ("файл слишком велик") rather than
   // kill the program half-way through a file.
   std::signal(SIGXFSZ, SIG_IGN);
   try {

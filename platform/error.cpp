@@ -13,6 +13,12 @@ std::string SystemError(int error) {
       return "нет доступа";
     case EISDIR:
       return "это каталог";
+    case ENOSPC:
+      return "нет места на устройстве";
+    case EFBIG:
+      return "файл слишком велик";
+    case EROFS:
+      return "файловая система только для чтения";
     default:
       return std::strerror(error);
   }

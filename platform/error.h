@@ -17,7 +17,8 @@ public:
 };
 
 // The system's reason for a failed file operation (errno): the usual ones
-// in Russian, the others as strerror gives them.
+// in Russian (those of opening, and of writing: no space, too large, a
+// read-only file system), the others as strerror gives them.
 std::string SystemError(int error);
 
 // The platform's floating-point faults. The arithmetic that could divide by

@@ -281,7 +281,7 @@ add_test(NAME cli.simulate_graph_over_size_limit
     (ulimit -f 4 && "$1" simulate --state 0.5 --graph g.svg > /dev/null 2> ../limited.err)
     status=$?
     [ $status -eq 1 ] || { echo "exit status $status"; cat ../limited.err; exit 1; }
-    [ "$(cat ../limited.err)" = "Не удалось записать g.svg: File too large" ] || { cat ../limited.err; exit 1; }
+    [ "$(cat ../limited.err)" = "Не удалось записать g.svg: файл слишком велик" ] || { cat ../limited.err; exit 1; }
     [ -z "$(ls -A)" ] || { echo "left behind:"; ls -lA; exit 1; }
   ]] sh $<TARGET_FILE:petrilab-cli>
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

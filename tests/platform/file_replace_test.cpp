@@ -133,11 +133,11 @@ std::string FailureUnderSizeLimit(const std::string& path, const std::string& te
 // no temporary, and says why.
 TEST_F(FileReplace, AFailedWriteLeavesNoFileAndGivesTheReason) {
   const std::string big(64 * 1024, 'x');
-  EXPECT_EQ(FailureUnderSizeLimit(out_, big, 4096), "Не удалось записать " + out_ + ": File too large");
+  EXPECT_EQ(FailureUnderSizeLimit(out_, big, 4096), "Не удалось записать " + out_ + ": файл слишком велик");
   EXPECT_EQ(Entries(), std::vector<std::string>{});
 
   Put(out_, "old text");
-  EXPECT_EQ(FailureUnderSizeLimit(out_, big, 4096), "Не удалось записать " + out_ + ": File too large");
+  EXPECT_EQ(FailureUnderSizeLimit(out_, big, 4096), "Не удалось записать " + out_ + ": файл слишком велик");
   EXPECT_EQ(Read(out_), "old text");
   EXPECT_EQ(FailureUnderSizeLimit(out_, "small", 4096), "");
   EXPECT_EQ(Read(out_), "small");
