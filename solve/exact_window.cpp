@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -197,6 +198,12 @@ void ExactWindow::DrawChart() {
   for (std::size_t k = 0; k < form_.Chart.size(); ++k)
     axisX->append(QStringLiteral("M%1").arg(k), static_cast<double>(k) + 0.5);
   axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+  // Names that do not fit side by side stand upright: a category narrower
+  // than its name shows only "...". The plot takes the view's width less the
+  // probability axis and the margins.
+  const int labelWidth =
+      QFontMetrics(axisX->labelsFont()).horizontalAdvance(QStringLiteral("M%1").arg(form_.Chart.size() - 1)) + 12;
+  if (static_cast<qsizetype>(form_.Chart.size()) * labelWidth > chartView_->width() - 120) axisX->setLabelsAngle(-90);
   axisX->setRange(-0.5, static_cast<double>(form_.Chart.size()) - 0.5);
   axisX->setTitleText(QStringLiteral("маркировка"));
   QAbstractAxis* axisY = nullptr;

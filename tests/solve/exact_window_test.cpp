@@ -1,5 +1,6 @@
 #include "solve/exact_window.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -54,6 +55,7 @@ private slots:
   void compareFillsTheTableAndTheChart();
   void theTableShowsSixDigitsAndKeepsTheRest();
   void theLogScaleLeavesOutZeroProbabilities();
+  void markingNamesStandUprightWhenTheyDoNotFitSideBySide();
   void aCancelledComparisonSaysTheResultsAreOfTheEarlierOne();
 };
 
@@ -135,6 +137,25 @@ void ExactWindowTest::theLogScaleLeavesOutZeroProbabilities() {
   chart = view->chart();
   QVERIFY(qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)));
   QVERIFY(note->text().isEmpty());
+}
+
+void ExactWindowTest::markingNamesStandUprightWhenTheyDoNotFitSideBySide() {
+  WindowStudy w(PingPongSheet());
+  ExactWindow window(w.form);
+  // A category narrower than its name would show "..." instead of the name.
+  const struct {
+    std::size_t markings;
+    qreal angle;
+  } cases[] = {{3, 0}, {36, -90}};
+  for (const auto& c : cases) {
+    w.form.Chart.assign(c.markings, {0.1, 0.1, 0.01});
+    window.RefreshControls();
+    QChart* chart = window.findChild<QChartView*>("Chart")->chart();
+    auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QCOMPARE(axis->count(), static_cast<int>(c.markings));
+    QCOMPARE(axis->labelsAngle(), c.angle);
+  }
 }
 
 void ExactWindowTest::aCancelledComparisonSaysTheResultsAreOfTheEarlierOne() {
