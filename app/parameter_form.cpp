@@ -125,6 +125,12 @@ void ParameterForm::Button1Click() {
   picture_->Form.Show();
 }
 
+void ParameterForm::ClearNetCells() {
+  // A net read whole replaces the one before it, hidden cells too: growing
+  // the counts later must not bring back the cells of another net.
+  for (StringGrid* grid : {&StringGrid1, &StringGrid2, &StringGrid3, &StringGrid4}) grid->ClearCells();
+}
+
 void ParameterForm::FillSampleNet() {
   WriteSheetToGrids(SampleNetSheet(), StringGrid1, StringGrid2, StringGrid3, StringGrid4);
 }
@@ -178,6 +184,7 @@ void ParameterForm::OpenFile(const std::string& path) {
   LabeledEdit1.Text = IntToStr(sheet.places);
   LabeledEdit2.Text = IntToStr(sheet.transitions);
   ApplyNetSize();
+  ClearNetCells();
   WriteSheetToGrids(sheet, StringGrid1, StringGrid2, StringGrid3, StringGrid4);
   PlaceNames = sheet.placeNames;
   TransitionNames = sheet.transitionNames;
@@ -229,6 +236,7 @@ void ParameterForm::SampleClick() {
   LabeledEdit1.Text = "11";
   LabeledEdit2.Text = "11";
   ApplyNetSize();
+  ClearNetCells();
   FillSampleNet();
   PlaceNames.clear();
   TransitionNames.clear();

@@ -97,6 +97,7 @@ public:
   void Button1Click();       // "Показать модель"
   // The built-in sample net into the four grids (sized for 11 x 11).
   void FillSampleNet();
+  void ClearNetCells();
 
   // The grids as LoadNetModel reads them.
   NetGrids Grids() const { return {StringGrid1, StringGrid2, StringGrid3, StringGrid4}; }

@@ -23,6 +23,12 @@ void StringGrid::SetRowCount(int count) {
   rowCount_ = count;
 }
 
+void StringGrid::ClearCells() {
+  for (std::size_t col = static_cast<std::size_t>(fixedCols_); col < cells_.size(); ++col)
+    for (std::size_t row = static_cast<std::size_t>(fixedRows_); row < cells_[col].size(); ++row)
+      cells_[col][row].clear();
+}
+
 const std::string& StringGrid::Cell(int col, int row) const {
   assert(col >= 0 && row >= 0);
   if (static_cast<std::size_t>(col) >= cells_.size()) return EmptyText;

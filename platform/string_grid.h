@@ -25,6 +25,9 @@ public:
   // written reads as empty.
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
+  // Empties every cell outside the fixed rows and columns, hidden ones too:
+  // for content that replaces the grid's whole.
+  void ClearCells();
 
   // Column widths in pixels; a column without its own width has the default.
   int DefaultColWidth() const { return defaultColWidth_; }

@@ -106,6 +106,34 @@ TEST_F(FileMenu, OpenFillsEditsAndGridsLoadsTheNetAndNamesTheWindow) {
   EXPECT_EQ(form.FilePath, pnml);
 }
 
+TEST_F(FileMenu, AnOpenedNetGrownLaterShowsNoCellsOfTheNetBeforeIt) {
+  // The sample's cells lie beyond the small net; growing it shows new places
+  // and transitions empty, as does the sample opened after a bigger net.
+  form.OpenFile(Written("small.json"));
+  form.LabeledEdit1.Text = "5";
+  form.LabeledEdit2.Text = "4";
+  form.SpeedButton4Click();
+  for (int p = 4; p <= 5; ++p) {
+    EXPECT_EQ(form.StringGrid1.Cell(p - 1, 1), "") << p;
+    for (int t = 1; t <= 4; ++t) {
+      EXPECT_EQ(form.StringGrid3.Cell(p, t), "") << p << "," << t;
+      EXPECT_EQ(form.StringGrid4.Cell(p, t), "") << p << "," << t;
+    }
+  }
+  for (int row = 1; row <= TableRows; ++row) EXPECT_EQ(form.StringGrid2.Cell(3, row), "") << row;
+  // Headings and row captions stay.
+  EXPECT_EQ(form.StringGrid1.Cell(4, 0), "P5");
+  EXPECT_EQ(form.StringGrid2.Cell(0, 1), "Мгновенный");
+
+  // A hidden cell, as a bigger net leaves it, goes with the sample too.
+  form.StringGrid1.SetCell(11, 1, "7");
+  dialogs.answer = FileDialogs::Answer::Discard;
+  form.SampleClick();
+  form.LabeledEdit1.Text = "12";
+  form.SpeedButton4Click();
+  EXPECT_EQ(form.StringGrid1.Cell(11, 1), "");
+}
+
 TEST_F(FileMenu, EditsMarkTheTitleAndSaveWritesTheCellsAsTheyStand) {
   const std::string path = Written("small.json");
   form.OpenFile(path);
