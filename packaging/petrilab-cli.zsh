@@ -2,10 +2,11 @@
 # zsh completion for petrilab-cli. As in the bash one, the subcommands, their
 # options and the options' choices are read from the program's own help.
 
-# One _arguments spec per option line of "petrilab-cli SUB --help".
-_petrilab_cli_specs() {
+# One _arguments entry, name[description]:action, per option line of
+# "petrilab-cli SUB --help".
+_petrilab_cli_option_entries() {
   awk '
-    function spec() {
+    function emit() {
       if (name == "") return
       gsub(/\\/, "\\\\", desc); gsub(/\[/, "\\[", desc); gsub(/\]/, "\\]", desc); gsub(/:/, "\\:", desc)
       s = name "[" desc "]"
@@ -16,7 +17,7 @@ _petrilab_cli_specs() {
       name = ""
     }
     /^  (-[a-z],)?--[a-z0-9-]+/ {
-      spec()
+      emit()
       line = $0; sub(/^  (-[a-z],)?/, "", line)
       match(line, /^--[a-z0-9-]+/); name = substr(line, 1, RLENGTH); rest = substr(line, RLENGTH + 1)
       type = ""; if (rest ~ /^ [^ ]/) { split(rest, w, " "); type = w[1] }
@@ -27,8 +28,8 @@ _petrilab_cli_specs() {
       next
     }
     name != "" && desc == "" && /^   +[^ ]/ { desc = $0; sub(/^ +/, "", desc); next }
-    { spec() }
-    END { spec() }'
+    { emit() }
+    END { emit() }'
 }
 
 _petrilab_cli() {
@@ -44,14 +45,14 @@ _petrilab_cli() {
   fi
   local help
   help=$("$program" "${words[2]}" --help 2>/dev/null) || return 1
-  local -a specs
-  specs=(${(f)"$(print -r -- "$help" | _petrilab_cli_specs)"})
+  local -a entries
+  entries=(${(f)"$(print -r -- "$help" | _petrilab_cli_option_entries)"})
   if print -r -- "$help" | grep -q '^Positionals:'; then
-    specs+=('*:file:_files')
+    entries+=('*:file:_files')
   fi
   words=("${(@)words[2,-1]}")
   (( CURRENT-- ))
-  _arguments -s $specs
+  _arguments -s $entries
 }
 
 _petrilab_cli "$@"
