@@ -8,10 +8,13 @@
 #include "net/net_io.h"
 #include "platform/convert.h"
 #include "platform/error.h"
+#include "support/nets.h"
 #include "support/user_error.h"
 
 namespace petrilab {
 namespace {
+
+using testing::PingPongSheet;
 
 using ::testing::HasSubstr;
 
@@ -301,17 +304,6 @@ TEST(Application, ANewListOfMarkingsForgetsTheStepCountsAndMarksTheGraph) {
   app.Form4.CheckRadioButton1();
   EXPECT_THAT([&] { app.Form4.CheckRadioButton2(); },
               ::testing::ThrowsMessage<UserError>(HasSubstr("сначала нажмите \"Частоты\"")));
-}
-
-// The exponential ping-pong: two markings, solved exactly.
-NetSheet PingPongSheet(const char* rate1, const char* rate2) {
-  NetSheet sheet;
-  sheet.places = sheet.transitions = 2;
-  sheet.marking = {"1", "0"};
-  sheet.table = {{{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {rate1, rate2}, {"1", "1"}}};
-  sheet.di = {{"1", "0"}, {"0", "1"}};
-  sheet.dq = {{"0", "1"}, {"1", "0"}};
-  return sheet;
 }
 
 std::string WriteSheet(const NetSheet& sheet, const std::string& name) {

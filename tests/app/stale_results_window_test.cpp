@@ -18,10 +18,13 @@
 #include "platform/qt/window_binding.h"
 #include "sim/simulation_window.h"
 #include "solve/exact_window.h"
+#include "support/nets.h"
 #include "tree/tree_window.h"
 
 namespace petrilab {
 namespace {
+
+using testing::PingPongSheet;
 
 QAbstractButton* ButtonOf(QWidget& window, const char* name) { return window.findChild<QAbstractButton*>(name); }
 
@@ -30,17 +33,6 @@ QString NoteOf(QWidget& window) {
   auto* label = window.findChild<QLabel*>("StaleNote");
   if (!label) return QStringLiteral("(no note)");
   return label->isVisibleTo(&window) ? label->text() : QString();
-}
-
-// The exponential ping-pong: two markings, solved exactly.
-NetSheet PingPongSheet(const char* rate1, const char* rate2) {
-  NetSheet sheet;
-  sheet.places = sheet.transitions = 2;
-  sheet.marking = {"1", "0"};
-  sheet.table = {{{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {rate1, rate2}, {"1", "1"}}};
-  sheet.di = {{"1", "0"}, {"0", "1"}};
-  sheet.dq = {{"0", "1"}, {"1", "0"}};
-  return sheet;
 }
 
 std::string WriteSheet(const NetSheet& sheet, const char* name) {

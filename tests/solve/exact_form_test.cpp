@@ -8,21 +8,13 @@
 
 #include "net/net_sheet.h"
 #include "platform/convert.h"
+#include "support/nets.h"
 #include "support/user_error.h"
 
 namespace petrilab {
 namespace {
 
-// The exponential ping-pong of rates 1 and 2.
-NetSheet PingPong(const char* g2 = "1") {
-  NetSheet sheet;
-  sheet.places = sheet.transitions = 2;
-  sheet.marking = {"1", "0"};
-  sheet.di = {{"1", "0"}, {"0", "1"}};
-  sheet.dq = {{"0", "1"}, {"1", "0"}};
-  sheet.table = {{{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {"1", "2"}, {"1", g2}}};
-  return sheet;
-}
+using testing::PingPongSheet;
 
 // The net loaded and its tree built before the form takes the study.
 struct Fixture {
@@ -38,7 +30,7 @@ struct Fixture {
 };
 
 TEST(ExactForm, ComparesExactValuesWithTheReplications) {
-  Fixture f(PingPong());
+  Fixture f(PingPongSheet());
   f.form.ReplicationsEdit.Text = "6";
   f.form.TimeEdit.Text = "200";
   f.form.CompareButtonClick();
@@ -105,7 +97,7 @@ TEST(ExactForm, MarkingsSomeRunsNeverVisitedAreNamedAndOnesNoneVisitedHaveNoInte
 }
 
 TEST(ExactForm, FailuresLeaveTheTableAsItWas) {
-  Fixture f(PingPong());
+  Fixture f(PingPongSheet());
   f.form.ReplicationsEdit.Text = "1";
   EXPECT_USER_ERROR(f.form.CompareButtonClick(), "Прогонов: нужно от 2 до 100000");
   f.form.ReplicationsEdit.Text = "x";
@@ -122,13 +114,13 @@ TEST(ExactForm, FailuresLeaveTheTableAsItWas) {
   // Nothing earlier to speak of.
   EXPECT_EQ(f.form.Note.Caption, "");
 
-  Fixture uniform(PingPong("0,333"));
+  Fixture uniform(PingPongSheet("1", "2", "0,333"));
   EXPECT_USER_ERROR(uniform.form.CompareButtonClick(),
                     "Переход T2: равномерное распределение задержки (g = 0,333) не решается точно");
 }
 
 TEST(ExactForm, AStoppedComparisonSaysTheResultsAreOfTheEarlierOne) {
-  Fixture f(PingPong());
+  Fixture f(PingPongSheet());
   f.form.ReplicationsEdit.Text = "3";
   f.form.TimeEdit.Text = "50";
   f.form.CompareButtonClick();

@@ -18,21 +18,13 @@
 
 #include "net/net_sheet.h"
 #include "platform/qt/grid_view.h"
+#include "support/nets.h"
 #include "support/on_show.h"
 
 namespace petrilab {
 namespace {
 
-// The exponential ping-pong of rates 1 and 2.
-NetSheet PingPongSheet() {
-  NetSheet sheet;
-  sheet.places = sheet.transitions = 2;
-  sheet.marking = {"1", "0"};
-  sheet.table = {{{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {"1", "2"}, {"1", "1"}}};
-  sheet.di = {{"1", "0"}, {"0", "1"}};
-  sheet.dq = {{"0", "1"}, {"1", "0"}};
-  return sheet;
-}
+using testing::PingPongSheet;
 
 struct WindowStudy {
   explicit WindowStudy(const NetSheet& sheet) : grids(sheet) {

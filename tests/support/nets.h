@@ -37,6 +37,18 @@ inline NetModel LoadSheet(const NetSheet& sheet) {
 
 inline NetModel SampleNet() { return LoadSheet(SampleNetSheet()); }
 
+// Two places a token passes between, both transitions exponential (g2 the
+// second one's g) at the given rates.
+inline NetSheet PingPongSheet(const char* rate1 = "1", const char* rate2 = "2", const char* g2 = "1") {
+  NetSheet sheet;
+  sheet.places = sheet.transitions = 2;
+  sheet.marking = {"1", "0"};
+  sheet.table = {{{"0", "0"}, {"1", "2"}, {"1", "1"}, {"", ""}, {"", ""}, {rate1, rate2}, {"1", g2}}};
+  sheet.di = {{"1", "0"}, {"0", "1"}};
+  sheet.dq = {{"0", "1"}, {"1", "0"}};
+  return sheet;
+}
+
 inline Marking MakeMarking(std::initializer_list<int> tokens) {
   Marking m;
   int p = 1;
