@@ -6,9 +6,9 @@
 #include <numbers>
 #include <regex>
 
-#include "markov_fixture.h"
 #include "platform/convert.h"
 #include "platform/error.h"
+#include "support/markov_fixture.h"
 #include "support/user_error.h"
 
 namespace petrilab {

@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "markov_fixture.h"
+#include "support/markov_fixture.h"
 
 namespace petrilab {
 namespace {

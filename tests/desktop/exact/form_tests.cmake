@@ -1,0 +1,2 @@
+petrilab_test(exact_form_tests ${CMAKE_CURRENT_LIST_DIR}/exact_form_test.cpp)
+target_link_libraries(exact_form_tests PRIVATE petrilab_solve_form)

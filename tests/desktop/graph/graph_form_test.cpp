@@ -1,0 +1,117 @@
+#include "desktop/graph/graph_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "support/markov_fixture.h"
+#include "support/user_error.h"
+
+namespace petrilab {
+namespace {
+
+// The graph window over a finished run, the hand-over edit holding its
+// last marking number.
+struct GraphWindow {
+  explicit GraphWindow(const NetSheet& sheet = SampleNetSheet()) : study(sheet, 1000) {
+    handOver.Text = IntToStr(study.reachable.LastMarkingIndex);
+  }
+
+  testing::StudyRun study;
+  Edit handOver{"0", false, false, ""};
+  GraphForm form{handOver, study.study};
+};
+
+TEST(GraphForm, NothingIsDrawnBeforeTheFirstStart) {
+  GraphWindow w;
+  EXPECT_FALSE(w.form.Form.Visible);
+  EXPECT_EQ(w.form.Form.Caption, "Марковский Граф Переходов");
+  EXPECT_EQ(w.form.Edit1.Text, "Edit1");
+  EXPECT_FALSE(w.form.Edit1.Visible);
+  EXPECT_EQ(w.form.Button1.Caption, "Пуск");
+  EXPECT_EQ(w.form.FitButton.Caption, "По размеру окна");
+  EXPECT_FALSE(w.form.ExportButton.Visible);
+  EXPECT_TRUE(w.form.Graph.circles.empty());
+  EXPECT_TRUE(w.form.Graph.arrows.empty());
+}
+
+TEST(GraphForm, StartShowsEveryMarkingAndEveryCountOfTheRun) {
+  GraphWindow w;
+  w.form.Button1Click();
+  EXPECT_EQ(w.form.Edit1.Text, "15");
+  EXPECT_TRUE(w.form.ExportButton.Visible);
+  const MarkovGraph& g = w.form.Graph;
+  ASSERT_EQ(g.circles.size(), 16u);  // M15 included
+  const auto& counts = w.study.simulation.Result().TransitionCounts;
+  std::size_t k = 0;
+  for (int a = 0; a < 16; ++a)
+    for (int b = 0; b < 16; ++b) {
+      const int count = counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+      if (count <= 0) continue;
+      ASSERT_LT(k, g.arrows.size());
+      EXPECT_EQ(g.arrows[k].from, a);
+      EXPECT_EQ(g.arrows[k].to, b);
+      EXPECT_EQ(g.arrows[k].label, IntToStr(count));
+      ++k;
+    }
+  EXPECT_EQ(k, g.arrows.size());
+  EXPECT_EQ(
+      g.circles[3].tooltip.rfind("M3 (" + MarkingToText(w.study.net, w.study.reachable.ReachableMarkings[3]) + ")", 0),
+      0u);
+  EXPECT_EQ(w.form.DotText(), MarkovGraphToDot(w.form.DrawnRun()));
+}
+
+TEST(GraphForm, TheDefaultLayoutFollowsTheNumberOfMarkingsUntilTheUserPicksOne) {
+  GraphWindow sample;
+  sample.form.Button1Click();
+  EXPECT_TRUE(sample.form.RingLayoutButton.Checked);
+  EXPECT_EQ(sample.form.Graph.layout, GraphLayout::Ring);
+
+  GraphWindow ring(testing::RingSheet(8, 2));
+  ring.form.Button1Click();
+  EXPECT_EQ(ring.form.Edit1.Text, "35");
+  EXPECT_TRUE(ring.form.GraphvizLayoutButton.Checked);
+  EXPECT_FALSE(ring.form.RingLayoutButton.Checked);
+  EXPECT_EQ(ring.form.Graph.layout, GraphLayout::Graphviz);
+
+  // The user's choice lays the same graph out anew and holds for later starts.
+  const int layouts = ring.form.Layouts;
+  ring.form.CheckRingLayout();
+  EXPECT_EQ(ring.form.Graph.layout, GraphLayout::Ring);
+  EXPECT_EQ(ring.form.Graph.circles.size(), 36u);
+  EXPECT_EQ(ring.form.Layouts, layouts + 1);
+  ring.form.CheckRingLayout();  // already checked: nothing runs
+  EXPECT_EQ(ring.form.Layouts, layouts + 1);
+  ring.form.Button1Click();
+  EXPECT_EQ(ring.form.Graph.layout, GraphLayout::Ring);
+}
+
+TEST(GraphForm, HandOverNumbersDecideTheMarkingsOrKeepThePicture) {
+  struct Case {
+    const char* text;
+    bool fails;
+    std::size_t circles;  // after the click, following one with "15"
+  };
+  const Case cases[] = {
+      {"0", false, 1},   {"16", false, 17}, {"50", false, 51}, {"51", false, 16},
+      {"-1", false, 16}, {"abc", true, 16}, {"", true, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    GraphWindow w;
+    w.form.Button1Click();
+    w.handOver.Text = c.text;
+    if (c.fails) {
+      EXPECT_USER_ERROR(w.form.Button1Click(), std::string("'") + c.text + "' is not a valid integer value");
+    } else {
+      w.form.Button1Click();
+    }
+    EXPECT_EQ(w.form.Edit1.Text, c.text);
+    EXPECT_EQ(w.form.Graph.circles.size(), c.circles);
+  }
+}
+
+}  // namespace
+}  // namespace petrilab
