@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "bench/bench_nets.h"
 #include "net/net_sheet.h"
+#include "platform/error.h"
 #include "sim/generators.h"
 #include "sim/internal/fast_log.h"
 #include "sim/internal/uniform_stream.h"
@@ -28,17 +30,24 @@ NetSheet PingPong(const char* g2) {
 }
 
 // Whole runs of the net from one stream, as repeated "Запуск моделирования".
+// A net the engine refuses (or a run it fails) skips the benchmark with the
+// message.
 void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime,
             GeneratorKind generator = GeneratorKind::Classic) {
   Study study(0.5, 2026);
-  study.LoadSheet(sheet);
-  study.BuildTree();
   const RunSettings settings{endTime, "0,003", 0, generator};
   std::int64_t firings = 0;
-  for (auto _ : state) {
-    study.Simulate(settings);
-    firings += study.Run.Result().AcceptedFirings;
-    benchmark::DoNotOptimize(study.Run.Result());
+  try {
+    study.LoadSheet(ThroughNetFile(sheet));
+    study.BuildTree();
+    for (auto _ : state) {
+      study.Simulate(settings);
+      firings += study.Run.Result().AcceptedFirings;
+      benchmark::DoNotOptimize(study.Run.Result());
+    }
+  } catch (const UserError& e) {
+    state.SkipWithError(e.what());
+    return;
   }
   state.counters["firings/run"] = static_cast<double>(firings) / static_cast<double>(state.iterations());
   state.counters["per_firing"] =
@@ -52,6 +61,16 @@ void BM_SampleNet(benchmark::State& state) { RunNet(state, SampleNetSheet(), "10
 void BM_ExponentialPingPongPcg64(benchmark::State& state) { RunNet(state, PingPong("1"), "20", GeneratorKind::Pcg64); }
 void BM_ErlangPingPongPcg64(benchmark::State& state) { RunNet(state, PingPong("0,02"), "5", GeneratorKind::Pcg64); }
 void BM_SampleNetPcg64(benchmark::State& state) { RunNet(state, SampleNetSheet(), "10000", GeneratorKind::Pcg64); }
+// 50 modules: 200 places, 150 transitions, 150 markings; about 34 000
+// firings a run. The variant: 200 transitions, 100 markings, a conflict
+// drawn at every module's end.
+void BM_RingOfRings(benchmark::State& state) { RunNet(state, RingOfRingsSheet(50), "20000"); }
+void BM_RingOfRingsConflicts(benchmark::State& state) {
+  RunNet(state, RingOfRingsSheet(50, RingOfRingsKind::InstantJoinAndConflict), "20000");
+}
+void BM_RingOfRingsPcg64(benchmark::State& state) {
+  RunNet(state, RingOfRingsSheet(50), "20000", GeneratorKind::Pcg64);
+}
 
 // The stream's states for the logarithm benchmarks, the fast way if built.
 double NextState(double u) {
@@ -93,6 +112,9 @@ BENCHMARK(BM_SampleNet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExponentialPingPongPcg64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErlangPingPongPcg64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleNetPcg64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingOfRings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingOfRingsConflicts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingOfRingsPcg64)->Unit(benchmark::kMillisecond);
 #ifndef PETRILAB_PLAIN_ARITHMETIC
 BENCHMARK(BM_UniformStep);
 BENCHMARK(BM_Log);
