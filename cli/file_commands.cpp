@@ -10,24 +10,17 @@
 
 namespace petrilab::cli {
 
-namespace {
-
-constexpr int ExitStudyFailed = 1;
-constexpr int ExitBadInput = 2;
-
-}  // namespace
-
-int ConvertCommand(const std::string& in, const std::string& out, std::ostream& err) {
+ExitStatus ConvertCommand(const std::string& in, const std::string& out, std::ostream& err) {
   if (!HasNetFileExtension(out)) {
     err << out << ": not a net file name; it ends in .json or .pnml\n";
-    return ExitBadInput;
+    return ExitStatus::BadUsage;
   }
   NetSheet sheet;
   try {
     sheet = ReadNetFile(in);
   } catch (const UserError& e) {
     err << e.what() << '\n';
-    return ExitBadInput;
+    return ExitStatus::BadNetFile;
   }
   // What OUT's kind cannot hold (a cell, a name) is bad input, found before
   // the file is touched; only the writing itself can fail the study.
@@ -35,24 +28,24 @@ int ConvertCommand(const std::string& in, const std::string& out, std::ostream& 
     NetFileText(NetFileKindOf(out), sheet);
   } catch (const UserError& e) {
     err << in << ": " << e.what() << '\n';
-    return ExitBadInput;
+    return ExitStatus::BadNetFile;
   }
   try {
     WriteNetFile(out, sheet);
   } catch (const UserError& e) {
     err << e.what() << '\n';
-    return ExitStudyFailed;
+    return ExitStatus::StudyFailed;
   }
-  return 0;
+  return ExitStatus::Done;
 }
 
-int TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err) {
+ExitStatus TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err) {
   Study study(0);
   try {
     study.LoadSheet(sheet);
   } catch (const UserError& e) {
     err << e.what() << '\n';
-    return ExitStudyFailed;
+    return ExitStatus::StudyFailed;
   }
   std::string message;
   try {
@@ -64,11 +57,11 @@ int TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err) 
   out.flush();
   if (!out) {
     err << "petrilab-cli: cannot write to standard output\n";
-    return ExitStudyFailed;
+    return ExitStatus::StudyFailed;
   }
-  if (message.empty()) return 0;
+  if (message.empty()) return ExitStatus::Done;
   err << message << '\n';
-  return ExitStudyFailed;
+  return ExitStatus::StudyFailed;
 }
 
 }  // namespace petrilab::cli

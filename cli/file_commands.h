@@ -5,19 +5,20 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/exit_status.h"
 #include "net/net_sheet.h"
 
 namespace petrilab::cli {
 
 // `convert IN OUT`: the net of IN (JSON or PNML by extension) written as
-// OUT's kind. Exit status 0, 2 for an input that cannot be read or that
-// OUT's kind cannot hold and for an OUT that is neither .json nor .pnml,
-// 1 when OUT cannot be written; messages go to err.
-int ConvertCommand(const std::string& in, const std::string& out, std::ostream& err);
+// OUT's kind. BadNetFile for an input that cannot be read or that OUT's
+// kind cannot hold, BadUsage for an OUT that is neither .json nor .pnml,
+// StudyFailed when OUT cannot be written; messages go to err.
+ExitStatus ConvertCommand(const std::string& in, const std::string& out, std::ostream& err);
 
 // `tree --format dot`: the tree as a Graphviz digraph on out. A bad cell
-// or a build that breaks a limit gives exit status 1 with the message on
-// err; the vertices built before a limit are printed all the same.
-int TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err);
+// or a build that breaks a limit is StudyFailed with the message on err;
+// the vertices built before a limit are printed all the same.
+ExitStatus TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err);
 
 }  // namespace petrilab::cli

@@ -4,10 +4,15 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 
 namespace petrilab::cli {
+
+// text as a whole number in decimal digits only (no sign, blank or base
+// prefix) from `from` to `to`; nullopt for anything else.
+std::optional<std::uint64_t> ReadDecimal(const std::string& text, std::uint64_t from, std::uint64_t to);
 
 // text as a whole number in decimal digits only (no sign, blank or base
 // prefix; "010" is ten) from `from` to `to`; anything else is a
