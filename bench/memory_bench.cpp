@@ -66,7 +66,7 @@ void BM_RunMemory(benchmark::State& state) {
       study.Simulate(settings);
       runAllocations += allocations.load() - a;
       runBytes += allocatedBytes.load() - b;
-      firings += study.Run.Result().AcceptedFirings;
+      firings += study.Runner().Result().AcceptedFirings;
     }
   } catch (const UserError& e) {
     state.SkipWithError(e.what());

@@ -42,8 +42,8 @@ void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime,
     study.BuildTree();
     for (auto _ : state) {
       study.Simulate(settings);
-      firings += study.Run.Result().AcceptedFirings;
-      benchmark::DoNotOptimize(study.Run.Result());
+      firings += study.Runner().Result().AcceptedFirings;
+      benchmark::DoNotOptimize(study.Runner().Result());
     }
   } catch (const UserError& e) {
     state.SkipWithError(e.what());

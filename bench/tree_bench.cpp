@@ -16,14 +16,14 @@ void BM_TokenRingsTree(benchmark::State& state) {
     study.LoadSheet(ThroughNetFile(TokenRingsSheet(static_cast<int>(state.range(0)), 10)));
     for (auto _ : state) {
       study.BuildTree();
-      benchmark::DoNotOptimize(study.Reachable);
+      benchmark::DoNotOptimize(study.Reachable());
     }
   } catch (const UserError& e) {
     state.SkipWithError(e.what());
     return;
   }
   state.counters["markings"] = study.MarkingCount();
-  state.counters["vertices"] = static_cast<double>(study.Tree.TreeList().size());
+  state.counters["vertices"] = static_cast<double>(study.Tree().TreeList().size());
 }
 
 BENCHMARK(BM_TokenRingsTree)->ArgName("rings")->DenseRange(3, 5)->Unit(benchmark::kMillisecond);

@@ -84,14 +84,14 @@ CommandOutput TreeCommand(const NetSheet& sheet) {
       out.error = e.what();
     }
     Rows rows{{TreeTableHeadings.begin(), TreeTableHeadings.end()}};
-    const auto& nodes = study.Tree.TreeList();
+    const auto& nodes = study.Tree().TreeList();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const auto cells = TreeRowCells(study.Net, nodes[i], static_cast<int>(i) + 1);
+      const auto cells = TreeRowCells(study.Net(), nodes[i], static_cast<int>(i) + 1);
       rows.emplace_back(cells.begin(), cells.end());
     }
     out.json["vertices"] = Values(rows, 1, 0);
-    out.json["last_marking_index"] = study.Reachable.LastMarkingIndex;
-    out.json["markings"] = Markings(study.Net, study.Reachable);
+    out.json["last_marking_index"] = study.Reachable().LastMarkingIndex;
+    out.json["markings"] = Markings(study.Net(), study.Reachable());
     if (out.error) out.json["error"] = *out.error;
     out.report.push_back(TableSection("Дерево достижимости", std::move(rows)));
   } catch (const UserError& e) {
@@ -111,7 +111,7 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     study.PrepareTables(tables.transitions, tables.statistics);
     RunProgress progress;
     if (settings.progress)
-      progress = [&](double modelTime) { return settings.progress(modelTime, study.Run.FiringsSoFar()); };
+      progress = [&](double modelTime) { return settings.progress(modelTime, study.Runner().FiringsSoFar()); };
     study.Simulate({settings.time, settings.step, settings.maxFirings, settings.generator}, progress);
     study.ShowCounts(tables.transitions);
     study.ShowStatistics(tables.statistics);
@@ -126,8 +126,8 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     const Rows probabilities = GridRows(tables.transitions, 0, n + 1, n + 1);
 
     CommandOutput out;
-    out.json["last_marking_index"] = study.Reachable.LastMarkingIndex;
-    out.json["markings"] = Markings(study.Net, study.Reachable);
+    out.json["last_marking_index"] = study.Reachable().LastMarkingIndex;
+    out.json["markings"] = Markings(study.Net(), study.Reachable());
     out.json["transition_counts"] = Values(counts, 1, 1);
     out.json["statistics"] = Values(stats, 1, 0);
     out.json["steps"] = stepRows[1];
@@ -151,7 +151,8 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     out.report.push_back(TableSection("Число шагов в маркировках", stepRows));
     out.report.push_back(LineSection("Время (подсчитанное)", computedTime));
     out.report.push_back(TableSection("Вероятности", probabilities));
-    out.graph = MakeMarkovRun(study.Reachable.LastMarkingIndex, study.Run.Result(), study.Net, study.Reachable);
+    out.graph =
+        MakeMarkovRun(study.Reachable().LastMarkingIndex, study.Runner().Result(), study.Net(), study.Reachable());
     return out;
   } catch (const UserError& e) {
     return Failure(e.what());

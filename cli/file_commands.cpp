@@ -53,7 +53,7 @@ ExitStatus TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream
   } catch (const UserError& e) {
     message = e.what();
   }
-  out << TreeToDot(study.Net, study.Tree);
+  out << TreeToDot(study.Net(), study.Tree());
   out.flush();
   if (!out) {
     err << "petrilab-cli: cannot write to standard output\n";

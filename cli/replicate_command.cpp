@@ -18,7 +18,7 @@ using nlohmann::ordered_json;
 // An estimate about a marking that no replication visited has no interval:
 // its half-width is null in JSON and "-" in the tables.
 ordered_json Json(const Estimate& e, bool interval = true) {
-  return {{"mean", e.mean}, {"sd", e.sd}, {"ci95", interval ? ordered_json(e.ci95) : ordered_json()}};
+  return {{"mean", e.mean}, {"sd", e.sd}, {"ci95", interval ? ordered_json(e.halfWidth95) : ordered_json()}};
 }
 ordered_json Json(const std::optional<Estimate>& e) { return e ? Json(*e) : ordered_json(); }
 
@@ -37,7 +37,7 @@ ordered_json JsonSquare(const ReplicationSummary& s, const std::vector<std::vect
 constexpr std::array<const char*, 3> Parts = {"среднее", "ско", "±95 %"};
 std::string Part(const Estimate& e, std::size_t part, bool interval = true) {
   if (part == 2 && !interval) return "-";
-  return FloatToStr(part == 0 ? e.mean : part == 1 ? e.sd : e.ci95);
+  return FloatToStr(part == 0 ? e.mean : part == 1 ? e.sd : e.halfWidth95);
 }
 std::string Part(const std::optional<Estimate>& e, std::size_t part) { return e ? Part(*e, part) : "-"; }
 
@@ -75,7 +75,8 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
 
     const std::size_t n = static_cast<std::size_t>(study.MarkingCount());
     std::vector<std::string> texts;
-    for (std::size_t k = 0; k < n; ++k) texts.push_back(MarkingToText(study.Net, study.Reachable.ReachableMarkings[k]));
+    for (std::size_t k = 0; k < n; ++k)
+      texts.push_back(MarkingToText(study.Net(), study.Reachable().ReachableMarkings[k]));
 
     CommandOutput out;
     out.json["replications"] = s.replications;

@@ -80,8 +80,8 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
     const double step = ReadModelStep(settings.step);
     const ExactSolution s = study.Solve(study.SheetTable(), settings.maxStates, settings.progress);
     const std::vector<std::vector<double>> steps = StepProbabilities(s, step);
-    const NetModel& net = study.Net;
-    const ReachableSet& reachable = study.Reachable;
+    const NetModel& net = study.Net();
+    const ReachableSet& reachable = study.Reachable();
 
     const std::size_t n = static_cast<std::size_t>(reachable.LastMarkingIndex) + 1;
     std::vector<std::string> texts;

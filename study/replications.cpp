@@ -90,13 +90,13 @@ public:
       quantileFor_ = next_;
     }
     const double root = std::sqrt(static_cast<double>(next_));
-    e.ci95 = quantile_ * e.sd / root;
-    if (std::isinf(e.ci95)) {
+    e.halfWidth95 = quantile_ * e.sd / root;
+    if (std::isinf(e.halfWidth95)) {
       const long double wide = static_cast<long double>(quantile_) * e.sd / root;
       if (wide > std::numeric_limits<double>::max())
         throw UserError("Полуширина 95 % доверительного интервала (" + name(i) +
                         ") больше наибольшего представимого числа " + FloatToStr(std::numeric_limits<double>::max()));
-      e.ci95 = static_cast<double>(wide);
+      e.halfWidth95 = static_cast<double>(wide);
     }
     return e;
   }
@@ -146,7 +146,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   // Read in the order "Запуск моделирования" reads them.
   const double endTime = StrToFloat(settings.run.time);
   const double modelStep = ReadModelStep(settings.run.step);
-  const ParameterTable parameters = ReadTransitionParameters(table, study.Net.TransitionCount);
+  const ParameterTable parameters = ReadTransitionParameters(table, study.Net().TransitionCount);
   const std::int64_t n = settings.replications;
   const int markings = study.MarkingCount();
   const std::size_t m = static_cast<std::size_t>(markings);
@@ -174,7 +174,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   // A run starts in M0 unless an instantaneous transition moves it on at
   // once; only a run that fires nothing leaves the start neither entered
   // nor left.
-  const bool startsInM0 = !AnyInstantEnabled(study.Net, study.Net.InitialMarking);
+  const bool startsInM0 = !AnyInstantEnabled(study.Net(), study.Net().InitialMarking);
   // Replications that visited each marking; the count does not depend on
   // the order in which they finish.
   std::mutex visitsMutex;
@@ -210,11 +210,11 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
       else
         random.UniformState = states[static_cast<std::size_t>(r)];
       try {
-        run.Run(study.Net, study.Reachable, parameters, endTime, modelStep, progress);
+        run.Run(study.Net(), study.Reachable(), parameters, endTime, modelStep, progress);
         const SimulationResult& result = run.Result();
         // "Частоты" and "Вероятности" through the window's tables, so that
         // each value is the one the window would show.
-        PrepareSimulationTables(study.Net, study.Reachable, tables.transitions, tables.statistics);
+        PrepareSimulationTables(study.Net(), study.Reachable(), tables.transitions, tables.statistics);
         WriteTransitionCounts(result, tables.transitions);
         WriteStatistics(result, tables.statistics);
         ComputeStepCounts(settings.run.step, tables.statistics, markings, tables.steps);
@@ -274,7 +274,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   ReplicationSummary summary;
   summary.replications = n;
   summary.generator = settings.run.generator;
-  summary.LastMarkingIndex = study.Reachable.LastMarkingIndex;
+  summary.LastMarkingIndex = study.Reachable().LastMarkingIndex;
   summary.statistics.resize(m);
   summary.transitionCounts.assign(m, std::vector<Estimate>(m));
   summary.probabilities.assign(m, std::vector<Estimate>(m));

@@ -43,8 +43,8 @@ using ReplicationDone = std::function<void(std::int64_t done)>;
 
 struct Estimate {
   double mean = 0;
-  double sd = 0;    // sample standard deviation (divisor N - 1)
-  double ci95 = 0;  // t(0.975, N - 1) * sd / sqrt(N)
+  double sd = 0;           // sample standard deviation (divisor N - 1)
+  double halfWidth95 = 0;  // of the 95 % confidence interval: t(0.975, N - 1) * sd / sqrt(N)
 };
 
 // The estimates of the tables' values; marking k is entry k.

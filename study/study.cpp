@@ -75,9 +75,9 @@ SheetGrids::SheetGrids(const NetSheet& sheet)
   WriteSheetToGrids(sheet, marking, table, di, dq);
 }
 
-Study::Study(double uniformState, std::uint64_t pcgSeed) : Pcg(pcgSeed) {
+Study::Study(double uniformState, std::uint64_t pcgSeed) : pcg_(pcgSeed) {
   assert(uniformState >= 0 && uniformState < 1);
-  Random.UniformState = uniformState;
+  random_.UniformState = uniformState;
 }
 
 void Study::Changed(StudyChange change) {
@@ -97,34 +97,34 @@ void Study::Changed(StudyChange change) {
 }
 
 void Study::NetMayHaveChanged(const NetModel& before, const StringGrid& table) {
-  std::vector<std::string> texts = TableTexts(table, Net.TransitionCount);
-  const bool same = SameNet(before, Net) && texts == loadedTable_;
+  std::vector<std::string> texts = TableTexts(table, net_.TransitionCount);
+  const bool same = SameNet(before, net_) && texts == loadedTable_;
   loadedTable_ = std::move(texts);
   if (!same) Changed(StudyChange::Net);
 }
 
 void Study::SetNetSize(int places, int transitions) {
   assert(places >= 1 && places <= MaxPlaces && transitions >= 1 && transitions <= MaxTransitions);
-  if (places == Net.PlaceCount && transitions == Net.TransitionCount) return;
-  Net.PlaceCount = places;
-  Net.TransitionCount = transitions;
+  if (places == net_.PlaceCount && transitions == net_.TransitionCount) return;
+  net_.PlaceCount = places;
+  net_.TransitionCount = transitions;
   Changed(StudyChange::Net);
 }
 
 void Study::LoadNet(const NetGrids& grids) {
-  const NetModel before = Net;
-  LoadNetModel(grids, Net);
+  const NetModel before = net_;
+  LoadNetModel(grids, net_);
   NetMayHaveChanged(before, grids.table);
 }
 
 void Study::LoadSheet(const NetSheet& sheet) {
   SheetGrids grids(sheet);
-  NetModel net = Net;
+  NetModel net = net_;
   net.PlaceCount = sheet.places;
   net.TransitionCount = sheet.transitions;
   LoadNetModel(grids.View(), net);
-  const NetModel before = Net;
-  Net = net;
+  const NetModel before = net_;
+  net_ = net;
   sheet_.emplace(std::move(grids));
   NetMayHaveChanged(before, sheet_->table);
 }
@@ -135,13 +135,13 @@ const StringGrid& Study::SheetTable() const {
 }
 
 void Study::BuildTree() {
-  const ReachableSet before = Reachable;
+  const ReachableSet before = reachable_;
   // A build stopped by a limit has published the markings it numbered too.
   const auto compare = [&] {
-    if (!SameMarkings(Net, before, Reachable)) Changed(StudyChange::Tree);
+    if (!SameMarkings(net_, before, reachable_)) Changed(StudyChange::Tree);
   };
   try {
-    Tree.BuildReachabilityTree(Net, Reachable);
+    tree_.BuildReachabilityTree(net_, reachable_);
   } catch (...) {
     compare();
     throw;
@@ -152,13 +152,13 @@ void Study::BuildTree() {
 void Study::Simulate(const RunSettings& settings, const StringGrid& table, const RunProgress& progress) {
   const double endTime = StrToFloat(settings.time);
   const double modelStep = ReadModelStep(settings.step);
-  const ParameterTable parameters = ReadTransitionParameters(table, Net.TransitionCount);
-  Run.LimitFirings(settings.maxFirings > 0 ? settings.maxFirings : INT64_MAX);
+  const ParameterTable parameters = ReadTransitionParameters(table, net_.TransitionCount);
+  runner_.LimitFirings(settings.maxFirings > 0 ? settings.maxFirings : INT64_MAX);
   if (settings.generator == GeneratorKind::Pcg64)
-    Run.DrawFrom(&Pcg);
+    runner_.DrawFrom(&pcg_);
   else
-    Run.DrawFrom(&Random);
-  Run.Run(Net, Reachable, parameters, endTime, modelStep, progress);
+    runner_.DrawFrom(&random_);
+  runner_.Run(net_, reachable_, parameters, endTime, modelStep, progress);
   Changed(StudyChange::Run);
 }
 
@@ -167,17 +167,17 @@ void Study::Simulate(const RunSettings& settings, const RunProgress& progress) {
 }
 
 ExactSolution Study::Solve(const StringGrid& table, std::int64_t stateLimit, const ExactProgress& progress) const {
-  const ParameterTable parameters = ReadTransitionParameters(table, Net.TransitionCount);
-  return SolveExact(Net, Reachable, parameters, stateLimit, progress);
+  const ParameterTable parameters = ReadTransitionParameters(table, net_.TransitionCount);
+  return SolveExact(net_, reachable_, parameters, stateLimit, progress);
 }
 
 void Study::PrepareTables(StringGrid& transitions, StringGrid& statistics) const {
-  PrepareSimulationTables(Net, Reachable, transitions, statistics);
+  PrepareSimulationTables(net_, reachable_, transitions, statistics);
 }
 
-void Study::ShowCounts(StringGrid& transitions) const { WriteTransitionCounts(Run.Result(), transitions); }
+void Study::ShowCounts(StringGrid& transitions) const { WriteTransitionCounts(runner_.Result(), transitions); }
 
-void Study::ShowStatistics(StringGrid& statistics) const { WriteStatistics(Run.Result(), statistics); }
+void Study::ShowStatistics(StringGrid& statistics) const { WriteStatistics(runner_.Result(), statistics); }
 
 std::string Study::ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, StringGrid& steps) const {
   return petrilab::ComputeStepCounts(stepText, statistics, MarkingCount(), steps);

@@ -72,6 +72,8 @@ std::optional<StudyChange> ChangeSince(const Generations& made, const Generation
 // The note a window shows over content that change made out of date.
 std::string OutdatedNote(StudyChange change);
 
+struct StudyInternals;
+
 class Study {
 public:
   // The classic stream starts at uniformState (0 <= uniformState < 1), the
@@ -110,7 +112,7 @@ public:
   // (a negative step refused), then the table's values, then the run,
   // drawing from the stream settings.generator names (each stream goes on
   // from where the previous run on it stopped). A failure throws UserError
-  // and Run.Result() keeps the previous run.
+  // and Runner().Result() keeps the previous run.
   // progress is called now and then with the model time; false stops.
   void Simulate(const RunSettings& settings, const StringGrid& table, const RunProgress& progress = {});
   void Simulate(const RunSettings& settings, const RunProgress& progress = {});
@@ -135,16 +137,20 @@ public:
   // per-step probabilities, from the step table.
   void ComputeProbabilities(const StringGrid& steps, StringGrid& transitions) const;
 
-  int MarkingCount() const { return Reachable.LastMarkingIndex + 1; }
+  int MarkingCount() const { return reachable_.LastMarkingIndex + 1; }
 
-  NetModel Net;
-  ReachabilityTree Tree;
-  ReachableSet Reachable;
-  Generators Random;    // the classic stream
-  Pcg64Generators Pcg;  // the PCG64 stream
-  Simulation Run{Random};
+  const NetModel& Net() const { return net_; }
+  const ReachabilityTree& Tree() const { return tree_; }
+  // The markings the last build numbered.
+  const ReachableSet& Reachable() const { return reachable_; }
+  const Generators& Random() const { return random_; }  // the classic stream
+  const Pcg64Generators& Pcg() const { return pcg_; }   // the PCG64 stream
+  // The simulation that made the last run; its Result() is that run's.
+  const Simulation& Runner() const { return runner_; }
 
 private:
+  friend struct StudyInternals;  // tests/support: a net or markings set up by hand
+
   void NetMayHaveChanged(const NetModel& before, const StringGrid& table);
   void Changed(StudyChange change);
 
@@ -155,6 +161,12 @@ private:
   // The texts of the table of additional values of the last load: the run's
   // parameters, which the net model does not hold.
   std::vector<std::string> loadedTable_;
+  NetModel net_;
+  ReachabilityTree tree_;
+  ReachableSet reachable_;
+  Generators random_;
+  Pcg64Generators pcg_;
+  Simulation runner_{random_};
 };
 
 }  // namespace petrilab

@@ -47,7 +47,7 @@ void WriteValue(StringGrid& table, int col, int row, const std::optional<double>
                 const std::optional<Estimate>& simulated, bool interval = true) {
   table.SetCell(col, row, exact ? FloatToStr(*exact) : "-");
   table.SetCell(col + 1, row, simulated ? FloatToStr(simulated->mean) : "-");
-  table.SetCell(col + 2, row, simulated && interval ? FloatToStr(simulated->ci95) : "-");
+  table.SetCell(col + 2, row, simulated && interval ? FloatToStr(simulated->halfWidth95) : "-");
   table.SetCell(col + 3, row,
                 exact && simulated && *exact != 0 ? FloatToStr(std::fabs(simulated->mean - *exact) / *exact) : "-");
 }
@@ -99,11 +99,11 @@ void ExactForm::Show(const Outcome& outcome) {
   for (int k = 0; k < n; ++k) {
     const auto i = static_cast<std::size_t>(k);
     Table.SetCell(0, k + 1, "M" + IntToStr(k));
-    Table.SetCell(1, k + 1, MarkingToText(study_.Net, study_.Reachable.ReachableMarkings[i]));
+    Table.SetCell(1, k + 1, MarkingToText(study_.Net(), study_.Reachable().ReachableMarkings[i]));
     WriteValue(Table, 2, k + 1, e.Probability[i], s.statistics[i][3], !s.VisitedByNone(i));
     WriteValue(Table, 6, k + 1, e.MeanStay[i], s.meanStay[i]);
     WriteValue(Table, 10, k + 1, e.MeanReturn[i], s.meanReturn[i]);
-    Chart.push_back({e.Probability[i], s.statistics[i][3].mean, s.statistics[i][3].ci95});
+    Chart.push_back({e.Probability[i], s.statistics[i][3].mean, s.statistics[i][3].halfWidth95});
   }
   std::string none, some;
   for (int k = 0; k < n; ++k) {

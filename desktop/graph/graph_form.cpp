@@ -12,7 +12,7 @@ void GraphForm::Button1Click() {
   if (lastMarkingIndex < 0 || lastMarkingIndex >= MaxMarkings) return;
   // The hand-over text says how many markings there are; the arrows and
   // loops come from the counts that the last finished run kept.
-  drawn_ = MakeMarkovRun(lastMarkingIndex, study_.Run.Result(), study_.Net, study_.Reachable);
+  drawn_ = MakeMarkovRun(lastMarkingIndex, study_.Runner().Result(), study_.Net(), study_.Reachable());
   // Drawn from the last run: out of date at once when the net or the tree
   // changed after it.
   drawnAt_ = study_.RunMadeAt();

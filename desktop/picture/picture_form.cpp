@@ -30,10 +30,10 @@ bool SameDrawing(const NetModel& a, const NetModel& b) {
   return true;
 }
 
-PictureForm::PictureForm(const Study& study) : study_(study), sample_(SampleNet()), game_(study.Net) { NetLoaded(); }
+PictureForm::PictureForm(const Study& study) : study_(study), sample_(SampleNet()), game_(study.Net()) { NetLoaded(); }
 
 void PictureForm::NetLoaded() {
-  const NetModel& net = study_.Net;
+  const NetModel& net = study_.Net();
   if (SameDrawing(net, sample_))
     drawn_.reset();
   else

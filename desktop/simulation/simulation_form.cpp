@@ -22,8 +22,8 @@ void SimulationForm::PrepareTables() {
   study_.PrepareTables(StringGrid1, StringGrid2);
   for (int c = 0; c < StatisticsColumns; ++c)
     StringGrid2.SetColWidth(c, StatisticsColumnWidths[static_cast<std::size_t>(c)]);
-  preparedFor_ = study_.Reachable;
-  preparedPlaces_ = study_.Net.PlaceCount;
+  preparedFor_ = study_.Reachable();
+  preparedPlaces_ = study_.Net().PlaceCount;
   shownAt_ = study_.Changes();
   shownUpTo_ = StudyChange::Tree;
   MarkIfOutdated();
@@ -48,8 +48,8 @@ bool SimulationForm::ForgetOldMarkings() {
 }
 
 bool SimulationForm::PreparedForTheseMarkings() const {
-  const NetModel& net = study_.Net;
-  const ReachableSet& reachable = study_.Reachable;
+  const NetModel& net = study_.Net();
+  const ReachableSet& reachable = study_.Reachable();
   if (preparedPlaces_ != net.PlaceCount || preparedFor_.LastMarkingIndex != reachable.LastMarkingIndex) return false;
   for (int k = 0; k <= reachable.LastMarkingIndex; ++k) {
     const auto i = static_cast<std::size_t>(k);
@@ -61,7 +61,7 @@ bool SimulationForm::PreparedForTheseMarkings() const {
 void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   Button1.Visible = true;
   Button2.Visible = true;
-  Edit1.Text = IntToStr(study_.Reachable.LastMarkingIndex);
+  Edit1.Text = IntToStr(study_.Reachable().LastMarkingIndex);
   // The run changes nothing that is shown: a failed or cancelled run throws
   // before any table is written.
   // The fields in the order the run reads them, named when not numbers.

@@ -31,9 +31,9 @@ void TreeForm::SpeedButton1Click() {
 }
 
 void TreeForm::ShowTree() {
-  petrilab::ShowTree(study_.Net, study_.Tree, StringGrid1);
+  petrilab::ShowTree(study_.Net(), study_.Tree(), StringGrid1);
   // Made now, so that it is the table's tree even if the net changes later.
-  shownDot_ = study_.Tree.TreeList().empty() ? std::string() : TreeToDot(study_.Net, study_.Tree);
+  shownDot_ = study_.Tree().TreeList().empty() ? std::string() : TreeToDot(study_.Net(), study_.Tree());
   shownAt_ = study_.Changes();
   StudyChanged();
 }

@@ -42,7 +42,7 @@ namespace {
 // The first place holding a token in marking i.
 int FirstMarkedPlace(const Study& study, int i, int places) {
   for (int p = 1; p <= places; ++p)
-    if (study.Reachable.ReachableMarkings[static_cast<std::size_t>(i)][p] > 0) return p;
+    if (study.Reachable().ReachableMarkings[static_cast<std::size_t>(i)][p] > 0) return p;
   return 0;
 }
 
@@ -118,7 +118,7 @@ TEST(BenchNets, TokenRingsMarkingsAreTheProduct) {
   const ExactSolution exact = study.Solve();
   ASSERT_TRUE(exact.LongRun);
   for (int i = 0; i < study.MarkingCount(); ++i) {
-    const auto& m = study.Reachable.ReachableMarkings[static_cast<std::size_t>(i)];
+    const auto& m = study.Reachable().ReachableMarkings[static_cast<std::size_t>(i)];
     EXPECT_EQ(m[1] + m[2] + m[3] + m[4], 1) << "marking " << i;
     EXPECT_EQ(m[5] + m[6] + m[7] + m[8], 1) << "marking " << i;
     EXPECT_NEAR(exact.Probability[static_cast<std::size_t>(i)], 1.0 / 16, 1e-9);
@@ -150,7 +150,7 @@ TEST(BenchNets, RunAllocationsDoNotGrowWithItsLength) {
     const auto run = [&](int time) {
       const std::int64_t before = allocations.load();
       study.Simulate({std::to_string(time), "0,003", 0, c.generator});
-      return std::pair{allocations.load() - before, study.Run.Result().AcceptedFirings};
+      return std::pair{allocations.load() - before, study.Runner().Result().AcceptedFirings};
     };
     run(c.time);
     const auto [shortAllocations, shortFirings] = run(c.time);

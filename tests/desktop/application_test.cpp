@@ -20,8 +20,8 @@ using ::testing::HasSubstr;
 
 TEST(Application, OnlyTheParameterWindowIsVisibleAtStart) {
   Application app;  // seeded from the clock, as a program start
-  EXPECT_GE(app.study.Random.UniformState, 0.0);
-  EXPECT_LT(app.study.Random.UniformState, 1.0);
+  EXPECT_GE(app.study.Random().UniformState, 0.0);
+  EXPECT_LT(app.study.Random().UniformState, 1.0);
 
   EXPECT_TRUE(app.Form1.Form.Visible);
   EXPECT_FALSE(app.Form2.Form.Visible);
@@ -43,8 +43,8 @@ TEST(Application, OnlyTheParameterWindowIsVisibleAtStart) {
   EXPECT_FALSE(app.Form8.Edit1.Visible);
   EXPECT_TRUE(app.Form8.Graph.circles.empty());
   // The net is loaded before the user can act.
-  EXPECT_EQ(app.study.Net.PlaceCount, 11);
-  EXPECT_EQ(app.study.Net.InitialMarking[3], 1);
+  EXPECT_EQ(app.study.Net().PlaceCount, 11);
+  EXPECT_EQ(app.study.Net().InitialMarking[3], 1);
 }
 
 TEST(Application, ParameterWindowButtonsShowTheOtherWindows) {
@@ -124,7 +124,7 @@ TEST(Application, TheRoadOfOneStudyWithAFixedGenerator) {
   EXPECT_EQ(r.edit1, "15");
 
   // The tables agree with each other and with the run.
-  const SimulationResult& run = app.study.Run.Result();
+  const SimulationResult& run = app.study.Runner().Result();
   ASSERT_EQ(run.LastMarkingIndex, 15);
   std::int64_t firings = 0;
   std::size_t arrows = 0, loops = 0;
@@ -246,7 +246,7 @@ TEST(Application, ABadCellOfTheParameterWindowReachesNeitherTreeNorRun) {
   app.Form1.SpeedButton1Click();
   app.Form2.SpeedButton1Click();
   EXPECT_EQ(app.Form2.StringGrid1.RowCount(), 56);
-  EXPECT_EQ(app.study.Reachable.LastMarkingIndex, 15);
+  EXPECT_EQ(app.study.Reachable().LastMarkingIndex, 15);
 }
 
 // A net typed into the parameter window: two tokens that each leave once,

@@ -117,8 +117,8 @@ void EndToEndTest::theRoadOfOneStudy() {
   QVERIFY(!s.desktop.Form8().isVisible());
   QCOMPARE(s.form1->windowTitle(), QString("Задание параметров сети"));
   QCOMPARE(Shown(GridOf(s.form1, "StringGrid3"), 1, 1), QString("2"));  // DI of T1 at P1
-  QCOMPARE(s.app.study.Net.PlaceCount, 11);
-  QCOMPARE(s.app.study.Net.DI[0][0], 2);
+  QCOMPARE(s.app.study.Net().PlaceCount, 11);
+  QCOMPARE(s.app.study.Net().DI[0][0], 2);
   QVERIFY(!ButtonOf(s.form1, "SpeedButton3")->isVisible());
 
   // "Построение дерева", then the tree window's button.
@@ -150,7 +150,7 @@ void EndToEndTest::theRoadOfOneStudy() {
 
   Application headless(FixedState);
   RunHeadless(headless);
-  const int markings = headless.study.Reachable.LastMarkingIndex + 1;
+  const int markings = headless.study.Reachable().LastMarkingIndex + 1;
   QVERIFY(markings > 1);
   ExpectShows(GridOf(form4, "StringGrid1"), headless.Form4.StringGrid1);
   ExpectShows(GridOf(form4, "StringGrid2"), headless.Form4.StringGrid2);
@@ -208,7 +208,7 @@ void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet() {
   // A good edit first in another grid: with the bad cell it must not reach
   // the net either.
   Type(GridOf(s.form1, "StringGrid3"), 2, 2, "5");
-  const NetModel before = s.app.study.Net;
+  const NetModel before = s.app.study.Net();
   QTableView* view = GridOf(s.form1, qPrintable(grid));
   Type(view, col, row, text);
 
@@ -218,10 +218,10 @@ void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet() {
   QCOMPARE(box.text, QString("%1: '%2' is not a valid integer value").arg(where, text));
   QCOMPARE(view->currentIndex().column(), col);
   QCOMPARE(view->currentIndex().row(), row);
-  QCOMPARE(s.app.study.Net.DI, before.DI);
-  QCOMPARE(s.app.study.Net.DQ, before.DQ);
-  QVERIFY(MarkingsEqual(before, s.app.study.Net.InitialMarking, before.InitialMarking));
-  QCOMPARE(s.app.study.Net.InstantFlags, before.InstantFlags);
+  QCOMPARE(s.app.study.Net().DI, before.DI);
+  QCOMPARE(s.app.study.Net().DQ, before.DQ);
+  QVERIFY(MarkingsEqual(before, s.app.study.Net().InitialMarking, before.InitialMarking));
+  QCOMPARE(s.app.study.Net().InstantFlags, before.InstantFlags);
   // The text stays in the cell for the user to mend.
   QCOMPARE(Shown(view, col, row), text);
 }
@@ -292,8 +292,8 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {
   if (!message.isEmpty()) {
     QVERIFY(box.shown);
     QCOMPARE(box.text, message);
-    QCOMPARE(s.app.study.Net.PlaceCount, 11);
-    QCOMPARE(s.app.study.Net.TransitionCount, 11);
+    QCOMPARE(s.app.study.Net().PlaceCount, 11);
+    QCOMPARE(s.app.study.Net().TransitionCount, 11);
     QCOMPARE(di->model()->columnCount(), 12);
     QCOMPARE(di->model()->rowCount(), 12);
     return;
@@ -301,7 +301,7 @@ void EndToEndTest::newCountsReshapeTheGridsOrAreRefusedWhole() {
   QVERIFY(!box.shown);
   const int n = places.toInt();
   const int m = transitions.toInt();
-  QCOMPARE(s.app.study.Net.PlaceCount, n);
+  QCOMPARE(s.app.study.Net().PlaceCount, n);
   QCOMPARE(marking->model()->columnCount(), n);
   QCOMPARE(di->model()->columnCount(), n + 1);
   QCOMPARE(di->model()->rowCount(), m + 1);
@@ -340,7 +340,7 @@ void EndToEndTest::typedTextReachesTheNetEvenWithTheEditorStillOpen() {
   QCOMPARE(s.app.Form1.StringGrid3.Cell(3, 2), std::string("0"));
   // A button pressed by keyboard shortcut or by code leaves the editor open.
   ButtonOf(s.form1, "SpeedButton5")->click();
-  QCOMPARE(s.app.study.Net.DI[1][2], 3);
+  QCOMPARE(s.app.study.Net().DI[1][2], 3);
   QCOMPARE(Shown(di, 3, 2), QString("3"));
   QVERIFY(!openEditor());
 }

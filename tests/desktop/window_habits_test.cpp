@@ -157,9 +157,9 @@ void WindowHabitsTest::undoAndRedoTakeGridEditsBackWithoutTouchingTheNet() {
   QTest::keyClick(di, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(s.app.Form1.StringGrid3.Cell(1, 1), std::string("7"));
   // None of it reached the net.
-  QCOMPARE(s.app.study.Net.In(1, 1), 2);
+  QCOMPARE(s.app.study.Net().In(1, 1), 2);
   ButtonOf(s.form1, "SpeedButton5")->click();
-  QCOMPARE(s.app.study.Net.In(1, 1), 7);
+  QCOMPARE(s.app.study.Net().In(1, 1), 7);
 }
 
 void WindowHabitsTest::aPastedBlockIsTypedCellsUntilTheNetIsFixed() {
@@ -173,8 +173,8 @@ void WindowHabitsTest::aPastedBlockIsTypedCellsUntilTheNetIsFixed() {
   QCOMPARE(s.app.Form1.StringGrid4.Cell(1, 1), std::string("3"));
   QCOMPARE(s.app.Form1.StringGrid4.Cell(2, 2), std::string("6"));
   QCOMPARE(dq->model()->index(2, 2).data().toString(), QString("6"));
-  QCOMPARE(s.app.study.Net.Out(1, 1), 0);  // DQ of T1 at P1 in the net: still the sample's
-  QCOMPARE(s.app.study.Net.Out(2, 2), 0);
+  QCOMPARE(s.app.study.Net().Out(1, 1), 0);  // DQ of T1 at P1 in the net: still the sample's
+  QCOMPARE(s.app.study.Net().Out(2, 2), 0);
 
   // A bad text pasted is refused by "Закрепить Параметры" as a typed one.
   QGuiApplication::clipboard()->setText("x");
@@ -183,8 +183,8 @@ void WindowHabitsTest::aPastedBlockIsTypedCellsUntilTheNetIsFixed() {
   s.form1->Undo();
   QCOMPARE(s.app.Form1.StringGrid4.Cell(3, 3), std::string("0"));
   ButtonOf(s.form1, "SpeedButton5")->click();
-  QCOMPARE(s.app.study.Net.Out(1, 1), 3);
-  QCOMPARE(s.app.study.Net.Out(2, 2), 6);
+  QCOMPARE(s.app.study.Net().Out(1, 1), 3);
+  QCOMPARE(s.app.study.Net().Out(2, 2), 6);
 
   // Undo of the paste brings both rows back at once.
   s.form1->Undo();
@@ -334,9 +334,9 @@ void WindowHabitsTest::aCopiedBlockPastesAsCellsIntoTheParameterWindow() {
     for (int r : {0, 1})
       QCOMPARE(s.app.Form1.StringGrid4.Cell(5 + c, 3 + r), s.app.Form1.StringGrid3.Cell(1 + c, 1 + r));
   QCOMPARE(s.app.Form1.StringGrid4.Cell(5, 3), std::string("2"));
-  QCOMPARE(s.app.study.Net.Out(3, 5), 0);  // DQ of T3 at P5: typed cells are not in the net yet
+  QCOMPARE(s.app.study.Net().Out(3, 5), 0);  // DQ of T3 at P5: typed cells are not in the net yet
   ButtonOf(s.form1, "SpeedButton5")->click();
-  QCOMPARE(s.app.study.Net.Out(3, 5), 2);
+  QCOMPARE(s.app.study.Net().Out(3, 5), 2);
 }
 
 void WindowHabitsTest::theCountTableKeepsItsHeadingsWhileItScrolls() {

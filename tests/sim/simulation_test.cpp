@@ -478,7 +478,7 @@ TEST(Simulation, WholeRunsMatchTheReferenceBitForBit) {
 }
 
 TEST(Simulation, TheRunsSettingPicksTheStreamAndEachStreamGoesOnByItself) {
-  const auto counts = [](const Study& study) { return study.Run.Result().TransitionCounts; };
+  const auto counts = [](const Study& study) { return study.Runner().Result().TransitionCounts; };
   const auto prepare = [](Study& study) {
     study.LoadSheet(SampleNetSheet());
     study.BuildTree();
@@ -493,15 +493,15 @@ TEST(Simulation, TheRunsSettingPicksTheStreamAndEachStreamGoesOnByItself) {
   Study b(0.5, 99);
   prepare(b);
   b.Simulate(pcg);
-  EXPECT_EQ(b.Random.UniformState, 0.5);  // the classic stream was not drawn from
+  EXPECT_EQ(b.Random().UniformState, 0.5);  // the classic stream was not drawn from
   EXPECT_NE(counts(b), counts(a));
-  EXPECT_GT(b.Run.Result().AcceptedFirings, 100);
+  EXPECT_GT(b.Runner().Result().AcceptedFirings, 100);
   // The same seed repeats the run; the classic stream then starts where a's did.
   Study c(0.5, 99);
   prepare(c);
   c.Simulate(pcg);
   EXPECT_EQ(counts(c), counts(b));
-  EXPECT_EQ(c.Run.Result().LastEventTime, b.Run.Result().LastEventTime);
+  EXPECT_EQ(c.Runner().Result().LastEventTime, b.Runner().Result().LastEventTime);
   c.Simulate(classic);
   EXPECT_EQ(counts(c), counts(a));
   // A second run on a stream goes on from where the first stopped, whatever

@@ -98,8 +98,8 @@ TEST(Replications, AreSingleRunsFromStatesDrawnFromTheSeed) {
     single.LoadSheet(sheet);
     single.BuildTree();
     single.Simulate(settings.run);
-    residence.push_back(single.Run.Result().MarkingStatistics[0].ResidenceTime);
-    counts.push_back(static_cast<double>(single.Run.Result().TransitionCounts[0][1]));
+    residence.push_back(single.Runner().Result().MarkingStatistics[0].ResidenceTime);
+    counts.push_back(static_cast<double>(single.Runner().Result().TransitionCounts[0][1]));
     // "Частоты" and "Вероятности" as the window takes them.
     SimulationTables tables;
     single.PrepareTables(tables.transitions, tables.statistics);
@@ -116,7 +116,7 @@ TEST(Replications, AreSingleRunsFromStatesDrawnFromTheSeed) {
     const double sd = std::sqrt(squares / static_cast<double>(x.size() - 1));
     EXPECT_NEAR(e.mean, mean, 1e-12 * std::fabs(mean));
     EXPECT_NEAR(e.sd, sd, 1e-9 * sd);
-    EXPECT_NEAR(e.ci95, 2.7764451051977987 * sd / std::sqrt(5.0), 1e-9 * sd);
+    EXPECT_NEAR(e.halfWidth95, 2.7764451051977987 * sd / std::sqrt(5.0), 1e-9 * sd);
   };
   check(residence, summary.statistics[0][1]);
   check(counts, summary.transitionCounts[0][1]);
@@ -125,7 +125,7 @@ TEST(Replications, AreSingleRunsFromStatesDrawnFromTheSeed) {
 
 bool SameBits(const Estimate& a, const Estimate& b) {
   return std::memcmp(&a.mean, &b.mean, sizeof(double)) == 0 && std::memcmp(&a.sd, &b.sd, sizeof(double)) == 0 &&
-         std::memcmp(&a.ci95, &b.ci95, sizeof(double)) == 0;
+         std::memcmp(&a.halfWidth95, &b.halfWidth95, sizeof(double)) == 0;
 }
 
 TEST(Replications, ThreadsDoNotChangeABit) {
@@ -198,7 +198,7 @@ TEST(Replications, ValuesWhoseSquaresOverflowKeepTheirSpread) {
     ASSERT_GT(u.sd, 0);
     EXPECT_NEAR(t.mean / 1e160, u.mean, 1e-12 * u.mean) << a;
     EXPECT_NEAR(t.sd / 1e160, u.sd, 1e-9 * u.sd) << a;
-    EXPECT_NEAR(t.ci95 / 1e160, u.ci95, 1e-9 * u.ci95) << a;
+    EXPECT_NEAR(t.halfWidth95 / 1e160, u.halfWidth95, 1e-9 * u.halfWidth95) << a;
   }
 }
 
@@ -223,7 +223,7 @@ struct SingleRun {
     study.BuildTree();
     study.Simulate(settings);
   }
-  const SimulationResult& Result() const { return study.Run.Result(); }
+  const SimulationResult& Result() const { return study.Runner().Result(); }
   Study study;
 };
 
@@ -355,7 +355,7 @@ TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
     const ReplicationSummary s = p.Run(settings);
     const auto check = [&](const Estimate& e, double value) {
       ++cells;
-      if (std::fabs(e.mean - value) <= e.ci95) ++covered;
+      if (std::fabs(e.mean - value) <= e.halfWidth95) ++covered;
     };
     for (std::size_t a = 0; a < exact.Probability.size(); ++a) {
       check(s.statistics[a][3], exact.Probability[a]);

@@ -48,9 +48,9 @@ struct StudyRun {
   MarkovRun Markov() const { return MakeMarkovRun(reachable.LastMarkingIndex, simulation.Result(), net, reachable); }
 
   Study study{0.5};
-  const NetModel& net = study.Net;
-  const ReachableSet& reachable = study.Reachable;
-  const Simulation& simulation = study.Run;
+  const NetModel& net = study.Net();
+  const ReachableSet& reachable = study.Reachable();
+  const Simulation& simulation = study.Runner();
 };
 
 }  // namespace petrilab::testing

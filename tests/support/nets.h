@@ -32,7 +32,7 @@ inline NetModel MakeNet(std::vector<int> initial, const Rows& di, const Rows& dq
 inline NetModel LoadSheet(const NetSheet& sheet) {
   Study study(0);
   study.LoadSheet(sheet);
-  return study.Net;
+  return study.Net();
 }
 
 inline NetModel SampleNet() { return LoadSheet(SampleNetSheet()); }

@@ -47,7 +47,7 @@ TEST(ExactForm, ComparesExactValuesWithTheReplications) {
   const ReplicationSummary s = RunReplications(f.study, f.study.SheetTable(), settings);
   const Estimate& p = s.statistics[0][3];
   EXPECT_EQ(f.form.Table.Cell(3, 1), FloatToStr(p.mean));
-  EXPECT_EQ(f.form.Table.Cell(4, 1), FloatToStr(p.ci95));
+  EXPECT_EQ(f.form.Table.Cell(4, 1), FloatToStr(p.halfWidth95));
   EXPECT_EQ(f.form.Table.Cell(5, 1), FloatToStr(std::fabs(p.mean - 2.0 / 3) / (2.0 / 3)));
   EXPECT_EQ(f.form.Table.Cell(7, 1), FloatToStr(s.meanStay[0]->mean));
   ASSERT_EQ(f.form.Chart.size(), 2u);
@@ -84,8 +84,8 @@ TEST(ExactForm, MarkingsSomeRunsNeverVisitedAreNamedAndOnesNoneVisitedHaveNoInte
   ASSERT_EQ(s.unvisited[0], 0);
   ASSERT_TRUE(s.unvisited[2] > 0 && s.unvisited[2] < 10) << s.unvisited[2];
   ASSERT_TRUE(s.VisitedByNone(3));
-  EXPECT_EQ(f.form.Table.Cell(4, 1), FloatToStr(s.statistics[0][3].ci95));
-  EXPECT_EQ(f.form.Table.Cell(4, 3), FloatToStr(s.statistics[2][3].ci95));
+  EXPECT_EQ(f.form.Table.Cell(4, 1), FloatToStr(s.statistics[0][3].halfWidth95));
+  EXPECT_EQ(f.form.Table.Cell(4, 3), FloatToStr(s.statistics[2][3].halfWidth95));
   EXPECT_EQ(f.form.Table.Cell(3, 4), "0");
   EXPECT_EQ(f.form.Table.Cell(4, 4), "-");
   EXPECT_EQ(f.form.Table.Cell(5, 4), "1");  // |0 - p| / p

@@ -14,6 +14,7 @@
 #include "platform/convert.h"
 #include "support/markov_fixture.h"
 #include "support/message_boxes.h"
+#include "support/study_internals.h"
 
 namespace petrilab {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 // back, and also from P1 to P1: counts M0 -> M1, M1 -> M0 and M0 -> M0.
 struct Graph {
   Graph() {
-    NetModel& net = study.Net;
+    NetModel& net = StudyInternals::Net(study);
     net.PlaceCount = 2;
     net.TransitionCount = 3;
     net.DI[0] = {1, 0};
@@ -46,7 +47,7 @@ struct Graph {
   }
 
   Study study{0.5};
-  const Simulation& run = study.Run;
+  const Simulation& run = study.Runner();
   Edit handOver{"0", false, false, ""};
   GraphForm form{handOver, study};
 };

@@ -86,11 +86,11 @@ TEST_F(FileMenu, OpenFillsEditsAndGridsLoadsTheNetAndNamesTheWindow) {
   EXPECT_EQ(form.StringGrid3.RowCount(), 3);
   EXPECT_TRUE(form.CurrentSheet() == SmallSheet());
   EXPECT_EQ(form.PlaceNames, SmallSheet().placeNames);
-  EXPECT_EQ(study.Net.PlaceCount, 3);
-  EXPECT_EQ(study.Net.TransitionCount, 2);
-  EXPECT_EQ(study.Net.In(2, 2), 1);
-  EXPECT_EQ(study.Net.Out(3, 2), 1);
-  EXPECT_EQ(study.Net.InitialMarking[1], 1);
+  EXPECT_EQ(study.Net().PlaceCount, 3);
+  EXPECT_EQ(study.Net().TransitionCount, 2);
+  EXPECT_EQ(study.Net().In(2, 2), 1);
+  EXPECT_EQ(study.Net().Out(3, 2), 1);
+  EXPECT_EQ(study.Net().InitialMarking[1], 1);
   EXPECT_FALSE(form.Modified());
   EXPECT_EQ(form.Form.Caption, "small.json — Задание параметров сети");
   EXPECT_EQ(form.RecentFiles, std::vector<std::string>{path});
@@ -245,7 +245,7 @@ TEST_F(FileMenu, TheUnsavedChangesQuestionAndEachAnswer) {
   // cancels the close too.
   form.SampleClick();  // Discard again: back to the sample
   EXPECT_EQ(form.Form.Caption, "Задание параметров сети");
-  EXPECT_EQ(study.Net.PlaceCount, 11);
+  EXPECT_EQ(study.Net().PlaceCount, 11);
   form.StringGrid1.SetCell(0, 1, "4");
   dialogs.questions.clear();
   dialogs.answer = FileDialogs::Answer::Save;
@@ -259,7 +259,7 @@ TEST_F(FileMenu, AFileThatDoesNotReadLeavesGridsEditsAndNetUntouched) {
   form.OpenFile(good);
   form.StringGrid1.SetCell(0, 1, "2");
   const NetSheet cells = form.CurrentSheet();
-  const NetModel net = study.Net;
+  const NetModel net = study.Net();
 
   std::ofstream(PathOf("broken.json")) << "{\"places\": 3, ";
   std::ofstream(PathOf("big.pnml")) << [] {
@@ -282,9 +282,9 @@ TEST_F(FileMenu, AFileThatDoesNotReadLeavesGridsEditsAndNetUntouched) {
     EXPECT_TRUE(form.CurrentSheet() == cells);
     EXPECT_EQ(form.LabeledEdit1.Text, "3");
     EXPECT_EQ(form.FilePath, good);
-    EXPECT_EQ(study.Net.InitialMarking.tokens, net.InitialMarking.tokens);
-    EXPECT_EQ(study.Net.PlaceCount, net.PlaceCount);
-    EXPECT_EQ(study.Net.DI, net.DI);
+    EXPECT_EQ(study.Net().InitialMarking.tokens, net.InitialMarking.tokens);
+    EXPECT_EQ(study.Net().PlaceCount, net.PlaceCount);
+    EXPECT_EQ(study.Net().DI, net.DI);
     EXPECT_EQ(form.RecentFiles, std::vector<std::string>{good});
   }
 }
@@ -293,7 +293,7 @@ TEST_F(FileMenu, AHalfEnteredNetReopensAsSavedWithItsBadCellSelected) {
   NetSheet half = SmallSheet();
   half.dq[1][2] = "";
   const std::string path = Written("half.json", half);
-  const NetModel net = study.Net;
+  const NetModel net = study.Net();
   try {
     form.OpenFile(path);
     FAIL() << "loaded an empty DQ cell";
@@ -306,8 +306,8 @@ TEST_F(FileMenu, AHalfEnteredNetReopensAsSavedWithItsBadCellSelected) {
   EXPECT_EQ(form.SelectedCell->grid, NetGridId::DQ);
   EXPECT_EQ(form.SelectedCell->col, 3);
   EXPECT_EQ(form.SelectedCell->row, 2);
-  EXPECT_EQ(study.Net.DQ, net.DQ);  // the net keeps what it had
-  EXPECT_EQ(study.Net.InitialMarking.tokens, net.InitialMarking.tokens);
+  EXPECT_EQ(study.Net().DQ, net.DQ);  // the net keeps what it had
+  EXPECT_EQ(study.Net().InitialMarking.tokens, net.InitialMarking.tokens);
 }
 
 TEST_F(FileMenu, RecentFilesKeepTheLastEightNewestFirst) {

@@ -123,7 +123,7 @@ void FileMenuWindowTest::openAndSaveThroughTheMenuAndItsShortcuts() {
   QCOMPARE(GridOf(s.form1, "StringGrid1")->model()->columnCount(), 2);
   QCOMPARE(s.form1->findChild<QLineEdit*>("LabeledEdit1")->text(), QString("2"));
   QCOMPARE(s.form1->windowTitle(), QString("two.json — Задание параметров сети"));
-  QCOMPARE(s.app.study.Net.PlaceCount, 2);
+  QCOMPARE(s.app.study.Net().PlaceCount, 2);
   // The file's place names are the headings' tooltips.
   QCOMPARE(GridOf(s.form1, "StringGrid1")->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
            QString("очередь"));
@@ -261,7 +261,7 @@ void FileMenuWindowTest::theTreeTableExportsCsvAndDot() {
   s.app.Form2.ExportDot(dot);
   std::ifstream in(dot);
   QCOMPARE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-           TreeToDot(s.app.study.Net, s.app.study.Tree));
+           TreeToDot(s.app.study.Net(), s.app.study.Tree()));
 }
 
 }  // namespace petrilab

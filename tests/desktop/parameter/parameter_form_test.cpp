@@ -42,7 +42,7 @@ GridShape ShapeOf(const ParameterForm& form) {
 // What the window shows right after creation, before any click.
 TEST(ParameterForm, CreationShowsAndLoadsTheSampleNet) {
   Study study(0);
-  NetModel& net = study.Net;
+  const NetModel& net = study.Net();
   ParameterForm form(study);
 
   EXPECT_EQ(net.PlaceCount, 11);
@@ -83,7 +83,7 @@ TEST(ParameterForm, CreationShowsAndLoadsTheSampleNet) {
 
 TEST(ParameterForm, TwelvePlacesAddAnEmptyP12ThatBlocksTheLoadUntilFilled) {
   Study study(0);
-  NetModel& net = study.Net;
+  const NetModel& net = study.Net();
   ParameterForm form(study);
   const NetModel before = net;
 
@@ -130,7 +130,7 @@ TEST(ParameterForm, TwelvePlacesAddAnEmptyP12ThatBlocksTheLoadUntilFilled) {
 
 TEST(ParameterForm, FivePlacesShrinkTheGridsAndKeepTheHiddenCells) {
   Study study(0);
-  NetModel& net = study.Net;
+  const NetModel& net = study.Net();
   ParameterForm form(study);
   const NetModel before = net;
 
@@ -182,7 +182,7 @@ TEST(ParameterForm, BadCountsChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.places) + " / " + c.transitions);
     Study study(0);
-    NetModel& net = study.Net;
+    const NetModel& net = study.Net();
     ParameterForm form(study);
     const NetModel before = net;
     form.LabeledEdit1.Text = c.places;
@@ -200,7 +200,7 @@ TEST(ParameterForm, BadCountsChangeNothing) {
 
 TEST(ParameterForm, TheBoundsOneAndTwentyAreAccepted) {
   Study study(0);
-  NetModel& net = study.Net;
+  const NetModel& net = study.Net();
   ParameterForm form(study);
   form.LabeledEdit1.Text = "20";
   form.LabeledEdit2.Text = "1";
@@ -232,7 +232,7 @@ TEST(ParameterForm, BadCellKeepsThePreviousNetWholeAndIsSelected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("cell text '") + c.text + "'");
     Study study(0);
-    NetModel& net = study.Net;
+    const NetModel& net = study.Net();
     ParameterForm form(study);
     const NetModel before = net;
     // A valid change in a grid read before the bad cell must not leak in.

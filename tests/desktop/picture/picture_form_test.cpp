@@ -46,14 +46,14 @@ TEST(PictureForm, FollowsEveryNetThatIsFixed) {
   app.Form1.FillSampleNet();
   app.Form1.SpeedButton5Click();
   EXPECT_TRUE(picture.ShowsSample());
-  EXPECT_TRUE(MarkingsEqual(app.study.Net, picture.Game().Current(), app.study.Net.InitialMarking));
+  EXPECT_TRUE(MarkingsEqual(app.study.Net(), picture.Game().Current(), app.study.Net().InitialMarking));
 }
 
 // Only what is drawn decides: counts, matrices, the initial marking and
 // which transitions are instantaneous; rates and groups do not.
 TEST(PictureForm, NetsAreDrawnAlikeWhenTheirPicturesAgree) {
   Application app(0.5);
-  const NetModel sample = app.study.Net;
+  const NetModel sample = app.study.Net();
   struct Case {
     const char* change;
     void (*apply)(NetModel&);

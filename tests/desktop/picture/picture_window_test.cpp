@@ -73,7 +73,7 @@ void PictureWindowTest::theSamplesPictureHighlightsWhatCanFireAndAClickFiresIt()
   QVERIFY(app.Form5.ShowsSample());
 
   const QImage start = canvas->grab().toImage();
-  const NetModel& net = app.study.Net;
+  const NetModel& net = app.study.Net();
   for (int t = 1; t <= net.TransitionCount; ++t) {
     const bool enabled = TransitionEnabled(net, net.InitialMarking, t);
     QVERIFY2((GreenPixels(start, OnWidget(*canvas, canvas->TransitionRect(t))) > 20) == enabled,
@@ -81,18 +81,18 @@ void PictureWindowTest::theSamplesPictureHighlightsWhatCanFireAndAClickFiresIt()
   }
 
   // T3 from M0 goes round through T2 back to M0; then T4 leaves it.
-  const std::size_t vertices = app.study.Tree.TreeList().size();
+  const std::size_t vertices = app.study.Tree().TreeList().size();
   ClickTransition(*canvas, 3);
-  QVERIFY(MarkingsEqual(net, app.Form5.Game().Current(), BranchMarking(app.study.Tree, 3)));
+  QVERIFY(MarkingsEqual(net, app.Form5.Game().Current(), BranchMarking(app.study.Tree(), 3)));
   ClickTransition(*canvas, 4);
-  const Marking afterT4 = BranchMarking(app.study.Tree, 4);
+  const Marking afterT4 = BranchMarking(app.study.Tree(), 4);
   QCOMPARE(MarkingToText(net, app.Form5.Game().Current()), MarkingToText(net, afterT4));
   // T1 needs two tokens in P1: a click on it changes nothing.
   ClickTransition(*canvas, 1);
   QCOMPARE(MarkingToText(net, app.Form5.Game().Current()), MarkingToText(net, afterT4));
   // The study's net and tree are what they were.
   QCOMPARE(MarkingToText(net, net.InitialMarking), std::string("0,0,1,1,0,0,1,0,0,1,1"));
-  QCOMPARE(app.study.Tree.TreeList().size(), vertices);
+  QCOMPARE(app.study.Tree().TreeList().size(), vertices);
   // The place P6 that T4's closure filled shows a token now.
   const QImage after = canvas->grab().toImage();
   QVERIFY(after != start);
@@ -124,7 +124,7 @@ void PictureWindowTest::aUserNetIsDrawnFromItsMatricesAndPlayedOnACopy() {
 
   // T1 is instantaneous: once clicked it goes on firing while P1 holds its
   // weight 2, so three firings leave one of the seven tokens.
-  const NetModel& net = app.study.Net;
+  const NetModel& net = app.study.Net();
   ClickTransition(*canvas, 1);
   QCOMPARE(app.Form5.Game().Current()[1], 1);
   QCOMPARE(net.InitialMarking[1], 7);

@@ -11,6 +11,7 @@
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "support/nets.h"
+#include "support/study_internals.h"
 #include "support/user_error.h"
 
 namespace petrilab {
@@ -38,9 +39,9 @@ struct SimWindow {
   const NetSheet sheet = SampleNetSheet();
   SheetGrids grids{sheet};
   StringGrid& table = grids.table;
-  NetModel& net = study.Net;
-  ReachableSet& reachable = study.Reachable;
-  Simulation& run = study.Run;
+  NetModel& net = StudyInternals::Net(study);
+  ReachableSet& reachable = StudyInternals::Reachable(study);
+  const Simulation& run = study.Runner();
   SimulationForm form{study, table};
   Window graph;
 };
@@ -200,8 +201,8 @@ TEST(SimulationForm, TheGeneratorChoiceNamesTheStreamOfTheRun) {
   pcg.form.GeneratorChoice.ItemIndex = 1;
   classic.RunStudy();
   pcg.RunStudy();
-  EXPECT_EQ(pcg.study.Random.UniformState, 0.5);
-  EXPECT_NE(classic.study.Random.UniformState, 0.5);
+  EXPECT_EQ(pcg.study.Random().UniformState, 0.5);
+  EXPECT_NE(classic.study.Random().UniformState, 0.5);
   EXPECT_FALSE(SameCells(classic.form.StringGrid1, pcg.form.StringGrid1, 17, 17));
   // Back to the classic generator: the run is the classic one from 0.5.
   pcg.form.GeneratorChoice.ItemIndex = 0;

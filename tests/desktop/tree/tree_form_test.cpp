@@ -12,17 +12,18 @@
 
 #include "platform/error.h"
 #include "support/nets.h"
+#include "support/study_internals.h"
 #include "tree/tree_dot.h"
 
 namespace petrilab {
 namespace {
 
 struct TreeWindow {
-  explicit TreeWindow(const NetModel& n) { study.Net = n; }
+  explicit TreeWindow(const NetModel& n) { StudyInternals::Net(study) = n; }
   Study study{0};
-  NetModel& net = study.Net;
-  ReachabilityTree& tree = study.Tree;
-  ReachableSet& reachable = study.Reachable;
+  NetModel& net = StudyInternals::Net(study);
+  const ReachabilityTree& tree = study.Tree();
+  const ReachableSet& reachable = study.Reachable();
   TreeForm form{study};
 };
 
