@@ -2,6 +2,7 @@ find_package(benchmark REQUIRED)
 # The nets of any size the benchmarks share.
 add_library(petrilab_bench_nets STATIC ${CMAKE_CURRENT_LIST_DIR}/bench_nets.cpp)
 target_link_libraries(petrilab_bench_nets PUBLIC petrilab_engine)
+petrilab_include_root(petrilab_bench_nets PUBLIC bench)
 
 add_executable(petrilab_bench ${CMAKE_CURRENT_LIST_DIR}/simulation_bench.cpp)
 target_link_libraries(petrilab_bench PRIVATE petrilab_bench_nets benchmark::benchmark)

@@ -1,4 +1,4 @@
-target_sources(petrilab_engine PRIVATE
+target_sources(petrilab_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/uniform_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fast_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/delay_laws.cpp

@@ -1,1 +1,1 @@
-target_sources(petrilab_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/result_views.cpp)
+target_sources(petrilab_sim PRIVATE ${CMAKE_CURRENT_LIST_DIR}/result_views.cpp)

@@ -11,5 +11,5 @@ add_library(petrilab_qt_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window_binding.h
   ${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_placement.h)
-target_link_libraries(petrilab_qt_platform PUBLIC petrilab_engine Qt6::Widgets)
+target_link_libraries(petrilab_qt_platform PUBLIC petrilab_desktop Qt6::Widgets)
 set_target_properties(petrilab_qt_platform PROPERTIES AUTOMOC ON)
