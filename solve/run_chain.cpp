@@ -13,22 +13,11 @@
 #include "net/net_sheet.h"
 #include "platform/error.h"
 #include "sim/generators.h"
+#include "sim/run_rules.h"
 
 namespace petrilab {
 
 namespace {
-
-// Per transition 0 = no event held; otherwise the held clock: phase 1..k of
-// an Erlang delay of order k (k = 1 exponential), or 1 = slow and 2 = fast
-// branch of a hyperexponential one.
-using Slots = std::array<std::uint16_t, MaxTransitions>;
-
-constexpr int MarkingBits = 6;  // numbers 0..50
-static_assert(MaxMarkings <= 1 << MarkingBits);
-
-// A run resolves a conflict many times; a draw that misses so often that it
-// fails more than once in this many resolutions is a failing run.
-constexpr double ConflictFailureBound = 1e-12;
 
 // What a transition's delay law is as a clock of exponential phases.
 struct Clock {
@@ -44,11 +33,16 @@ struct Clock {
   bool zeroDivide = false;
   int shift = 0, bits = 0;
 
-  double CompletionRate(std::uint16_t slot) const {
-    if (kind == Kind::Hyper) return slot == 1 ? slowRate : fastRate;
+  // A held clock's field in a state: 0 = no event held; otherwise phase
+  // 1..k of an Erlang delay of order k (k = 1 exponential), or 1 = slow and
+  // 2 = fast branch of a hyperexponential one.
+  double CompletionRate(std::uint64_t phase) const {
+    if (kind == Kind::Hyper) return phase == 1 ? slowRate : fastRate;
     return phaseRate;
   }
-  bool Completes(std::uint16_t slot) const { return kind == Kind::Hyper || slot == phases; }
+  bool Completes(std::uint64_t phase) const {
+    return kind == Kind::Hyper || phase == static_cast<std::uint64_t>(phases);
+  }
 };
 
 Clock ClockOf(const DelayLaw& law, int transition) {
@@ -103,18 +97,58 @@ Clock ClockOf(const DelayLaw& law, int transition) {
   return c;
 }
 
-inline std::uint64_t Mix(std::uint64_t x) {
+std::uint64_t Mix(std::uint64_t x) {
   x += 0x9e3779b97f4a7c15ULL;
   x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
   x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
   return x ^ (x >> 31);
 }
 
+// A field of bits bits at bit shift of a packed state; it may straddle two
+// words.
+std::uint64_t FieldOf(const std::uint64_t* key, int shift, int bits) {
+  const std::size_t word = static_cast<std::size_t>(shift / 64), bit = static_cast<std::size_t>(shift % 64);
+  std::uint64_t v = key[word] >> bit;
+  if (bit + static_cast<std::size_t>(bits) > 64) v |= key[word + 1] << (64 - bit);
+  return v & ((std::uint64_t{1} << bits) - 1);
+}
+
+void SetFieldOf(std::uint64_t* key, int shift, int bits, std::uint64_t v) {
+  assert(bits > 0 && v < (std::uint64_t{1} << bits));
+  const std::size_t word = static_cast<std::size_t>(shift / 64), bit = static_cast<std::size_t>(shift % 64);
+  const std::uint64_t ones = (std::uint64_t{1} << bits) - 1;
+  key[word] = (key[word] & ~(ones << bit)) | v << bit;
+  if (bit + static_cast<std::size_t>(bits) > 64) {
+    const std::size_t high = 64 - bit;
+    key[word + 1] = (key[word + 1] & ~(ones >> high)) | v >> high;
+  }
+}
+
+// The transitions scheduled by one outcome of the conflict draws, in
+// ascending order, and its probability.
+struct Outcome {
+  std::vector<int> scheduled;
+  double probability = 1;
+};
+
+struct ListHash {
+  std::size_t operator()(const std::vector<int>& list) const {
+    std::uint64_t h = list.size();
+    for (int t : list) h = Mix(h ^ static_cast<std::uint64_t>(t));
+    return static_cast<std::size_t>(h);
+  }
+};
+
 class ChainBuilder {
 public:
   ChainBuilder(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                std::int64_t stateLimit, const std::function<bool(std::size_t)>& building)
-      : net_(net), reachable_(reachable), parameters_(parameters), stateLimit_(stateLimit), building_(building) {}
+      : net_(net),
+        reachable_(reachable),
+        parameters_(parameters),
+        stateLimit_(stateLimit),
+        building_(building),
+        numbers_(net, reachable) {}
 
   RunChain Build();
 
@@ -122,249 +156,310 @@ private:
   struct Step {
     bool known = false;
     bool dead = false;
-    int next = 0;
+    std::uint32_t next = 0;
   };
   struct Target {
     std::uint32_t state;
     double rate;
   };
+  struct Held {
+    int transition;
+    std::uint64_t phase;
+  };
 
-  const Marking& MarkingOf(int k) const { return reachable_.ReachableMarkings[static_cast<std::size_t>(k)]; }
-  int FindNumber(const Marking& m) const;
-  [[noreturn]] void ThrowNotNumbered(const Marking& m) const;
-  const Step& StepOf(int a, int t);
-  TransitionMask HeldBack(const Slots& slots) const;
-  const std::vector<std::pair<TransitionMask, double>>& ConflictOutcomes(TransitionMask pending);
-  // Adds the states that scheduling pending from (marking, slots) leads to,
+  // The steps of the build, in order.
+  void PlanClocks();
+  void ListEnabled();
+  void AddInitialStates();
+  void AddMovesOf(std::uint32_t s);
+
+  // What one held clock of the state loaded does next: a phase ends, or the
+  // event is due and fires or is dropped.
+  void AddMove(std::uint32_t a, const Held& held);
+  void AddFiring(std::uint32_t a, int t, std::size_t entry, double rate);
+  void AddDrop(std::uint32_t a, double rate);
+  // Adds the states that scheduling pending from the state base leads to,
   // each with rate times its probability.
-  void Schedule(int marking, const Slots& slots, TransitionMask pending, double rate, std::vector<Target>& out);
+  void Schedule(const std::vector<std::uint64_t>& base, const std::vector<int>& pending, double rate);
+  // The hyperexponential clocks of work_ take their branches, each on its
+  // own draw.
+  void AddBranches(double probability, double rate);
+  const std::vector<Outcome>& ConflictOutcomes(const std::vector<int>& pending);
   void CheckSchedulable(int t) const;
+  const Step& StepOf(std::uint32_t a, int t, std::size_t entry);
 
-  std::uint32_t StateOf(int marking, const Slots& slots);
-  void Decode(std::uint32_t s, int& marking, Slots& slots) const;
+  const Marking& MarkingOf(std::uint32_t k) const { return reachable_.ReachableMarkings[k]; }
+  const Clock& ClockFor(int t) const { return clocks_[static_cast<std::size_t>(t - 1)]; }
+  std::int32_t GroupOf(int t) const { return parameters_[static_cast<std::size_t>(t - 1)].ConflictGroup; }
+  // Marking a's entries of enabled_ and steps_: its enabled transitions in
+  // ascending order.
+  std::size_t EnabledBegin(std::uint32_t a) const { return enabledOffsets_[a]; }
+  std::size_t EnabledEnd(std::uint32_t a) const { return enabledOffsets_[a + 1]; }
+  // The entry of transition t among a's enabled ones, or -1.
+  std::int64_t EnabledEntry(std::uint32_t a, int t) const;
+  // The transitions enabled in b whose conflict group holds no event once
+  // the event of `fired` is taken out of the state loaded.
+  void PendingAfter(std::uint32_t b, int fired);
+  void EnabledList(std::uint32_t a);
+
+  // Packed states: the marking number in the low markingBits_ bits of word
+  // 0, then the clock of every timed transition in its field.
+  void SetMarking(std::vector<std::uint64_t>& key, std::uint32_t marking) const;
+  void SetClock(std::vector<std::uint64_t>& key, int t, std::uint64_t phase) const;
+  void ClearClocks(std::vector<std::uint64_t>& key) const;
+  void LoadState(std::uint32_t s);
+  std::uint32_t StateOf(const std::vector<std::uint64_t>& key);
   void Grow();
+  void AppendMoves(std::uint32_t s);
+  void AppendFirings();
 
   const NetModel& net_;
   const ReachableSet& reachable_;
   const ParameterTable& parameters_;
   std::int64_t stateLimit_;
   const std::function<bool(std::size_t)>& building_;
-  int last_ = 0;
+  MarkingNumbers numbers_;
 
-  std::array<Clock, MaxTransitions> clocks_{};
-  TransitionMask timed_ = 0;
-  std::array<TransitionMask, MaxMarkings> enabled_{};
-  // Per transition: every transition with the same conflict group value, 0
-  // included (a held event holds all of them back).
-  std::array<TransitionMask, MaxTransitions> sameGroup_{};
-  std::array<std::array<Step, MaxTransitions>, MaxMarkings> steps_{};
-  std::unordered_map<TransitionMask, std::vector<std::pair<TransitionMask, double>>> conflicts_;
+  std::vector<Clock> clocks_;
+  std::vector<int> timed_;
+  // Per transition: its conflict group value numbered densely, 0 included
+  // (a held event holds back every transition of its value); and per such
+  // number the events the state loaded holds.
+  std::vector<std::uint32_t> groupNumber_;
+  std::vector<int> groupHeld_;
+  std::vector<std::size_t> enabledOffsets_;
+  std::vector<int> enabled_;
+  std::vector<Step> steps_;
+  std::unordered_map<std::vector<int>, std::vector<Outcome>, ListHash> conflicts_;
 
-  // Packed states, words_ 64-bit words each, and an open-addressing table
-  // of state numbers + 1.
-  int words_ = 1;
+  int markingBits_ = 1;
+  std::size_t words_ = 1;
   std::vector<std::uint64_t> keys_;
+  // Open addressing: state numbers + 1, 0 for a free entry.
   std::vector<std::uint32_t> table_;
   std::uint64_t tableMask_ = 0;
-  std::vector<std::uint64_t> scratch_;
+
+  // The state whose moves are being added, and the work of its moves.
+  std::vector<std::uint64_t> current_, next_, work_;
+  std::vector<Held> held_;
+  std::vector<int> pending_, hyper_;
+  std::vector<std::uint64_t> branch_;
+  std::vector<Target> targets_;
+  std::vector<std::pair<std::uint32_t, double>> firings_;
 
   RunChain chain_;
 };
 
-int ChainBuilder::FindNumber(const Marking& m) const {
-  for (int k = 0; k <= last_; ++k)
-    if (MarkingsEqual(net_, m, MarkingOf(k))) return k;
-  return -1;
+// The laws are planned for every transition at the start, as the run's
+// calendar plans them; a law that cannot be drawn fails only when the run
+// would draw it.
+void ChainBuilder::PlanClocks() {
+  const std::size_t n = static_cast<std::size_t>(net_.TransitionCount);
+  clocks_.assign(n, Clock{});
+  groupNumber_.assign(n, 0);
+  std::unordered_map<std::int32_t, std::uint32_t> numbers;
+  for (int t = 1; t <= net_.TransitionCount; ++t)
+    groupNumber_[static_cast<std::size_t>(t - 1)] =
+        numbers.emplace(GroupOf(t), static_cast<std::uint32_t>(numbers.size())).first->second;
+  groupHeld_.assign(numbers.size(), 0);
+
+  markingBits_ = std::max(1, static_cast<int>(std::bit_width(static_cast<std::uint32_t>(chain_.LastMarkingIndex))));
+  int shift = markingBits_;
+  for (int t = 1; t <= net_.TransitionCount; ++t) {
+    if (net_.IsInstant(t)) continue;
+    const TransitionParameters& p = parameters_[static_cast<std::size_t>(t - 1)];
+    Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
+    c = ClockOf(PlanDelay(p.Lambda, p.G, t), t);
+    c.shift = shift;
+    shift += c.bits;
+    timed_.push_back(t);
+  }
+  words_ = static_cast<std::size_t>((shift + 63) / 64);
+  current_.assign(words_, 0);
+  next_ = work_ = current_;
 }
 
-void ChainBuilder::ThrowNotNumbered(const Marking& m) const {
-  throw UserError("Маркировка (" + MarkingToText(net_, m) + ") не найдена среди маркировок дерева");
+void ChainBuilder::ListEnabled() {
+  const std::uint32_t markings = static_cast<std::uint32_t>(chain_.LastMarkingIndex) + 1;
+  enabledOffsets_.assign(1, 0);
+  for (std::uint32_t k = 0; k < markings; ++k) {
+    for (int t = 1; t <= net_.TransitionCount; ++t)
+      if (TransitionEnabled(net_, MarkingOf(k), t)) enabled_.push_back(t);
+    enabledOffsets_.push_back(enabled_.size());
+  }
+  steps_.assign(enabled_.size(), Step{});
 }
 
-const ChainBuilder::Step& ChainBuilder::StepOf(int a, int t) {
-  Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
+std::int64_t ChainBuilder::EnabledEntry(std::uint32_t a, int t) const {
+  const auto begin = enabled_.begin() + static_cast<std::ptrdiff_t>(EnabledBegin(a));
+  const auto end = enabled_.begin() + static_cast<std::ptrdiff_t>(EnabledEnd(a));
+  const auto found = std::lower_bound(begin, end, t);
+  return found != end && *found == t ? found - enabled_.begin() : -1;
+}
+
+void ChainBuilder::EnabledList(std::uint32_t a) {
+  pending_.assign(enabled_.begin() + static_cast<std::ptrdiff_t>(EnabledBegin(a)),
+                  enabled_.begin() + static_cast<std::ptrdiff_t>(EnabledEnd(a)));
+}
+
+void ChainBuilder::PendingAfter(std::uint32_t b, int fired) {
+  const std::uint32_t firedGroup = groupNumber_[static_cast<std::size_t>(fired - 1)];
+  pending_.clear();
+  for (std::size_t e = EnabledBegin(b); e < EnabledEnd(b); ++e) {
+    const std::uint32_t g = groupNumber_[static_cast<std::size_t>(enabled_[e] - 1)];
+    if (groupHeld_[g] - (g == firedGroup ? 1 : 0) == 0) pending_.push_back(enabled_[e]);
+  }
+}
+
+const ChainBuilder::Step& ChainBuilder::StepOf(std::uint32_t a, int t, std::size_t entry) {
+  Step& step = steps_[entry];
   if (step.known) return step;
   Marking m = FireTransition(net_, MarkingOf(a), t);
-  // The run tests for a dead marking before the closure, as it settles.
-  step.dead = MarkingIsDead(net_, m);
-  if (!step.dead) m = FireInstantClosure(net_, m, nullptr);
-  step.next = FindNumber(m);
-  if (step.next < 0) ThrowNotNumbered(m);
+  step.dead = SettleMarking(net_, m);
+  const std::int64_t next = numbers_.Find(m);
+  if (next < 0) numbers_.ThrowNotNumbered(m);
+  step.next = static_cast<std::uint32_t>(next);
   step.known = true;
   return step;
 }
 
-TransitionMask ChainBuilder::HeldBack(const Slots& slots) const {
-  TransitionMask held = 0;
-  for (int t = 1; t <= net_.TransitionCount; ++t)
-    if (slots[static_cast<std::size_t>(t - 1)] != 0) held |= sameGroup_[static_cast<std::size_t>(t - 1)];
-  return held;
-}
-
 // The pending list is the enabled transitions in ascending order. The
-// conflicts are settled as the run settles them: the group of the last
-// conflicting pair first, its members in list order laid end to end on
-// [0, 1) by their shares (a later member wins where intervals overlap), a
-// miss drawn again, then all members removed by exchange with the first
-// entry (which reorders the rest) and the winner appended. Which group comes
-// next and in which order its members stand does not depend on who won, so
-// the outcomes are the products of the groups' winner probabilities.
-const std::vector<std::pair<TransitionMask, double>>& ChainBuilder::ConflictOutcomes(TransitionMask pending) {
+// conflicts are settled as the run settles them (see run_rules.h). Which
+// group comes next and in which order its members stand does not depend on
+// who won, so the outcomes are the products of the groups' winner
+// probabilities.
+const std::vector<Outcome>& ChainBuilder::ConflictOutcomes(const std::vector<int>& pending) {
   auto found = conflicts_.find(pending);
   if (found != conflicts_.end()) return found->second;
 
-  std::vector<int> list;
-  for (TransitionMask m = pending; m != 0; m &= m - 1) list.push_back(std::countr_zero(m) + 1);
-  auto group = [&](int t) { return parameters_[static_cast<std::size_t>(t - 1)].ConflictGroup; };
-  auto share = [&](int t) { return parameters_[static_cast<std::size_t>(t - 1)].ConflictInterval; };
-
+  const auto group = [this](int t) { return GroupOf(t); };
+  std::vector<int> list = pending;
   std::vector<std::vector<std::pair<int, double>>> draws;
-  TransitionMask decided = 0;
-  while (true) {
-    bool conflict = false;
-    std::int32_t c = 0;
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-      const std::int32_t g = group(list[i]);
-      if (g == 0) continue;
-      for (std::size_t j = i + 1; j < list.size(); ++j)
-        if (group(list[j]) == g) {
-          conflict = true;
-          c = g;
-        }
-    }
-    if (!conflict) break;
-
+  std::vector<std::int32_t> decided;
+  std::int32_t c = 0;
+  while (FindConflict(list, group, c)) {
     std::vector<int> members;
-    double total = 0;
+    std::vector<double> shares;
     for (int t : list)
       if (group(t) == c) {
         members.push_back(t);
-        total = static_cast<double>(static_cast<long double>(total) + share(t));
+        shares.push_back(parameters_[static_cast<std::size_t>(t - 1)].ConflictInterval);
       }
-    if (total <= 0)
-      throw UserError("Конфликт в группе " + std::to_string(c) + ": сумма интервалов участников не больше 0");
-
-    // Member i covers [acc, acc + share]; acc is stored as a double after
-    // each member, as the draw stores it.
-    std::vector<long double> lo, hi, cuts{0.0L, 1.0L};
-    double acc = 0;
-    for (int t : members) {
-      const long double end = static_cast<long double>(acc) + share(t);
-      lo.push_back(acc);
-      hi.push_back(end);
-      for (long double x : {static_cast<long double>(acc), end})
-        if (x > 0 && x < 1) cuts.push_back(x);
-      acc = static_cast<double>(end);
-    }
-    std::sort(cuts.begin(), cuts.end());
-    std::vector<long double> wins(members.size(), 0.0L);
-    long double covered = 0;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-      const long double width = cuts[k + 1] - cuts[k];
-      if (width <= 0) continue;
-      const long double mid = (cuts[k] + cuts[k + 1]) / 2;
-      for (std::size_t i = members.size(); i-- > 0;)
-        if (lo[i] <= mid && hi[i] >= mid) {
-          wins[i] += width;
-          covered += width;
-          break;
-        }
-    }
-    // The run gives up after MaxDrawRepetitions misses in a row.
-    if (covered <= 0 || MaxDrawRepetitions * std::log1p(-static_cast<double>(covered)) > std::log(ConflictFailureBound))
-      throw UserError("Конфликт в группе " + std::to_string(c) + " не разрешился за " +
-                      std::to_string(MaxDrawRepetitions) + " розыгрышей");
+    ConflictShareTotal(c, shares);
+    const ShareOdds odds = DrawOdds(shares);
+    CheckConflictResolves(c, odds.covered);
     std::vector<std::pair<int, double>> draw;
     for (std::size_t i = 0; i < members.size(); ++i)
-      if (wins[i] > 0) draw.emplace_back(members[i], static_cast<double>(wins[i] / covered));
+      if (odds.wins[i] > 0) draw.emplace_back(members[i], static_cast<double>(odds.wins[i] / odds.covered));
     draws.push_back(std::move(draw));
-    for (int t : members) decided |= TransitionMask{1} << (t - 1);
+    decided.push_back(c);
 
-    bool memberLeft = true;
-    while (memberLeft) {
-      for (std::size_t j = 1; j <= list.size(); ++j)
-        if (group(list[j - 1]) == c) {
-          std::swap(list[j - 1], list[0]);
-          list.erase(list.begin());
-        }
-      memberLeft = std::any_of(list.begin(), list.end(), [&](int t) { return group(t) == c; });
-    }
+    std::size_t count = list.size();
+    RemoveConflictGroup(list.data(), count, group, c);
+    list.resize(count);
     // Stands for the winner: only its group matters to what follows.
     list.push_back(members.front());
   }
 
-  std::vector<std::pair<TransitionMask, double>> outcomes{{pending & ~decided, 1.0}};
+  std::vector<Outcome> outcomes(1);
+  for (int t : pending)
+    if (std::find(decided.begin(), decided.end(), group(t)) == decided.end()) outcomes[0].scheduled.push_back(t);
   for (const auto& draw : draws) {
-    std::vector<std::pair<TransitionMask, double>> next;
-    for (const auto& [mask, p] : outcomes)
-      for (const auto& [t, q] : draw) next.emplace_back(mask | TransitionMask{1} << (t - 1), p * q);
+    std::vector<Outcome> next;
+    for (const Outcome& o : outcomes)
+      for (const auto& [t, q] : draw) {
+        Outcome won{o.scheduled, o.probability * q};
+        won.scheduled.insert(std::lower_bound(won.scheduled.begin(), won.scheduled.end(), t), t);
+        next.push_back(std::move(won));
+      }
     outcomes = std::move(next);
   }
   return conflicts_.emplace(pending, std::move(outcomes)).first->second;
 }
 
 void ChainBuilder::CheckSchedulable(int t) const {
-  const Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
+  const Clock& c = ClockFor(t);
   if (c.refusalRow != 0) throw CellError(NetGridId::Table, t, c.refusalRow, c.refusal);
   if (!c.refusal.empty()) throw UserError(c.refusal);
   // A branch rate that rounds to 0 comes from a lambda too small for it.
   if (c.zeroDivide) throw CellError(NetGridId::Table, t, LambdaRow, DivisionByZeroMessage);
 }
 
-void ChainBuilder::Schedule(int marking, const Slots& slots, TransitionMask pending, double rate,
-                            std::vector<Target>& out) {
-  for (const auto& [scheduled, p] : ConflictOutcomes(pending)) {
-    Slots next = slots;
-    std::vector<int> hyper;
-    for (TransitionMask m = scheduled; m != 0; m &= m - 1) {
-      const int t = std::countr_zero(m) + 1;
+void ChainBuilder::Schedule(const std::vector<std::uint64_t>& base, const std::vector<int>& pending, double rate) {
+  for (const Outcome& outcome : ConflictOutcomes(pending)) {
+    work_ = base;
+    hyper_.clear();
+    for (int t : outcome.scheduled) {
       CheckSchedulable(t);
-      next[static_cast<std::size_t>(t - 1)] = 1;
-      if (clocks_[static_cast<std::size_t>(t - 1)].kind == Clock::Kind::Hyper) hyper.push_back(t);
+      SetClock(work_, t, 1);
+      if (ClockFor(t).kind == Clock::Kind::Hyper) hyper_.push_back(t);
     }
-    // Every hyperexponential delay picks its branch on its own draw.
-    const std::size_t combinations = std::size_t{1} << hyper.size();
-    for (std::size_t branches = 0; branches < combinations; ++branches) {
-      double q = p;
-      for (std::size_t i = 0; i < hyper.size(); ++i) {
-        const Clock& c = clocks_[static_cast<std::size_t>(hyper[i] - 1)];
-        const bool fast = (branches >> i & 1) != 0;
-        next[static_cast<std::size_t>(hyper[i] - 1)] = fast ? 2 : 1;
-        q *= fast ? 1 - c.slowProbability : c.slowProbability;
-      }
-      if (q > 0) out.push_back({StateOf(marking, next), rate * q});
-    }
+    AddBranches(outcome.probability, rate);
   }
 }
 
-std::uint32_t ChainBuilder::StateOf(int marking, const Slots& slots) {
-  const std::size_t w = static_cast<std::size_t>(words_);
-  std::fill(scratch_.begin(), scratch_.end(), 0);
-  scratch_[0] = static_cast<std::uint64_t>(marking);
-  for (int t = 1; t <= net_.TransitionCount; ++t) {
-    const Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
-    const std::uint64_t v = slots[static_cast<std::size_t>(t - 1)];
-    if (v == 0) continue;
-    assert(c.bits > 0 && v < (std::uint64_t{1} << c.bits));
-    const std::size_t word = static_cast<std::size_t>(c.shift / 64), bit = static_cast<std::size_t>(c.shift % 64);
-    scratch_[word] |= v << bit;
-    if (bit + static_cast<std::size_t>(c.bits) > 64) scratch_[word + 1] |= v >> (64 - bit);
+void ChainBuilder::AddBranches(double probability, double rate) {
+  // Every combination of branches in turn, the first clock's branch
+  // changing fastest; a branch of probability 0 is left out, as the
+  // combinations with it would be.
+  const auto slowTaken = [this](std::size_t i) { return ClockFor(hyper_[i]).slowProbability > 0; };
+  const auto fastTaken = [this](std::size_t i) { return 1 - ClockFor(hyper_[i]).slowProbability > 0; };
+  const std::size_t n = hyper_.size();
+  branch_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) branch_[i] = slowTaken(i) ? 1 : 2;
+  while (true) {
+    double q = probability;
+    for (std::size_t i = 0; i < n; ++i) {
+      const bool fast = branch_[i] == 2;
+      SetClock(work_, hyper_[i], branch_[i]);
+      const double slow = ClockFor(hyper_[i]).slowProbability;
+      q *= fast ? 1 - slow : slow;
+    }
+    if (q > 0) targets_.push_back({StateOf(work_), rate * q});
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+      if (branch_[i] == 1 && fastTaken(i)) {
+        branch_[i] = 2;
+        break;
+      }
+      branch_[i] = slowTaken(i) ? 1 : 2;
+    }
+    if (i == n) break;
   }
+}
+
+void ChainBuilder::SetMarking(std::vector<std::uint64_t>& key, std::uint32_t marking) const {
+  SetFieldOf(key.data(), 0, markingBits_, marking);
+}
+
+void ChainBuilder::SetClock(std::vector<std::uint64_t>& key, int t, std::uint64_t phase) const {
+  const Clock& c = ClockFor(t);
+  SetFieldOf(key.data(), c.shift, c.bits, phase);
+}
+
+void ChainBuilder::ClearClocks(std::vector<std::uint64_t>& key) const {
+  key[0] &= (std::uint64_t{1} << markingBits_) - 1;
+  std::fill(key.begin() + 1, key.end(), 0);
+}
+
+std::uint32_t ChainBuilder::StateOf(const std::vector<std::uint64_t>& key) {
   std::uint64_t h = 0;
-  for (std::size_t i = 0; i < w; ++i) h = Mix(h ^ scratch_[i]);
+  for (std::uint64_t word : key) h = Mix(h ^ word);
   for (std::uint64_t pos = h & tableMask_;; pos = (pos + 1) & tableMask_) {
     const std::uint32_t entry = table_[pos];
     if (entry == 0) break;
-    if (std::equal(scratch_.begin(), scratch_.end(), keys_.begin() + static_cast<std::ptrdiff_t>((entry - 1) * w)))
+    if (std::equal(key.begin(), key.end(), keys_.begin() + static_cast<std::ptrdiff_t>((entry - 1) * words_)))
       return entry - 1;
   }
   const std::size_t count = chain_.Marking.size();
   if (static_cast<std::int64_t>(count) >= stateLimit_)
     throw UserError("Точный анализ: цепь прогона больше " + std::to_string(stateLimit_) +
                     " состояний, точное решение не строится");
-  keys_.insert(keys_.end(), scratch_.begin(), scratch_.end());
-  chain_.Marking.push_back(static_cast<std::uint8_t>(marking));
-  chain_.Ends.push_back(std::all_of(slots.begin(), slots.end(), [](std::uint16_t v) { return v == 0; }));
+  keys_.insert(keys_.end(), key.begin(), key.end());
+  const std::uint64_t markingMask = (std::uint64_t{1} << markingBits_) - 1;
+  chain_.Marking.push_back(static_cast<std::uint32_t>(key[0] & markingMask));
+  chain_.Ends.push_back((key[0] & ~markingMask) == 0 &&
+                        std::all_of(key.begin() + 1, key.end(), [](std::uint64_t w) { return w == 0; }));
   const std::uint32_t s = static_cast<std::uint32_t>(count);
   if (2 * (count + 1) > table_.size()) {
     Grow();
@@ -377,156 +472,157 @@ std::uint32_t ChainBuilder::StateOf(int marking, const Slots& slots) {
 }
 
 void ChainBuilder::Grow() {
-  const std::size_t w = static_cast<std::size_t>(words_);
   table_.assign(std::max<std::size_t>(1024, 2 * table_.size()), 0);
   tableMask_ = table_.size() - 1;
   for (std::size_t s = 0; s < chain_.Marking.size(); ++s) {
     std::uint64_t h = 0;
-    for (std::size_t i = 0; i < w; ++i) h = Mix(h ^ keys_[s * w + i]);
+    for (std::size_t i = 0; i < words_; ++i) h = Mix(h ^ keys_[s * words_ + i]);
     std::uint64_t pos = h & tableMask_;
     while (table_[pos] != 0) pos = (pos + 1) & tableMask_;
     table_[pos] = static_cast<std::uint32_t>(s + 1);
   }
 }
 
-void ChainBuilder::Decode(std::uint32_t s, int& marking, Slots& slots) const {
-  const std::size_t w = static_cast<std::size_t>(words_);
-  const std::uint64_t* key = keys_.data() + static_cast<std::size_t>(s) * w;
-  marking = static_cast<int>(key[0] & ((1u << MarkingBits) - 1));
-  slots = {};
-  for (int t = 1; t <= net_.TransitionCount; ++t) {
-    const Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
-    if (c.bits == 0) continue;
-    const std::size_t word = static_cast<std::size_t>(c.shift / 64), bit = static_cast<std::size_t>(c.shift % 64);
-    std::uint64_t v = key[word] >> bit;
-    if (bit + static_cast<std::size_t>(c.bits) > 64) v |= key[word + 1] << (64 - bit);
-    slots[static_cast<std::size_t>(t - 1)] = static_cast<std::uint16_t>(v & ((std::uint64_t{1} << c.bits) - 1));
+// current_ becomes state s, held_ its held clocks in ascending transition
+// order and groupHeld_ their count per conflict group.
+void ChainBuilder::LoadState(std::uint32_t s) {
+  const std::uint64_t* key = keys_.data() + static_cast<std::size_t>(s) * words_;
+  std::copy(key, key + words_, current_.begin());
+  for (const Held& h : held_) groupHeld_[groupNumber_[static_cast<std::size_t>(h.transition - 1)]] = 0;
+  held_.clear();
+  for (int t : timed_) {
+    const Clock& c = ClockFor(t);
+    const std::uint64_t phase = FieldOf(key, c.shift, c.bits);
+    if (phase == 0) continue;
+    held_.push_back({t, phase});
+    ++groupHeld_[groupNumber_[static_cast<std::size_t>(t - 1)]];
   }
 }
 
-RunChain ChainBuilder::Build() {
-  last_ = reachable_.LastMarkingIndex;
-  assert(last_ >= 0 && last_ < MaxMarkings);
-  chain_.LastMarkingIndex = last_;
-
-  // The laws are planned for every transition at the start, as the run's
-  // calendar plans them; a law that cannot be drawn fails only when the
-  // run would draw it.
-  int shift = MarkingBits;
-  for (int t = 1; t <= net_.TransitionCount; ++t) {
-    const TransitionParameters& p = parameters_[static_cast<std::size_t>(t - 1)];
-    Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
-    if (net_.IsInstant(t)) continue;
-    timed_ |= TransitionMask{1} << (t - 1);
-    c = ClockOf(PlanDelay(p.Lambda, p.G, t), t);
-    c.shift = shift;
-    shift += c.bits;
-    for (int u = 1; u <= net_.TransitionCount; ++u)
-      if (parameters_[static_cast<std::size_t>(u - 1)].ConflictGroup == p.ConflictGroup)
-        sameGroup_[static_cast<std::size_t>(t - 1)] |= TransitionMask{1} << (u - 1);
-  }
-  words_ = (shift + 63) / 64;
-  scratch_.assign(static_cast<std::size_t>(words_), 0);
-  Grow();
-  for (int k = 0; k <= last_; ++k)
-    for (int t = 1; t <= net_.TransitionCount; ++t)
-      if (TransitionEnabled(net_, MarkingOf(k), t))
-        enabled_[static_cast<std::size_t>(k)] |= TransitionMask{1} << (t - 1);
-
-  // The start event settles the initial marking.
-  const Slots none{};
-  std::vector<Target> targets;
-  const Marking& initial = net_.InitialMarking;
-  if (MarkingIsDead(net_, initial)) {
-    const int k = FindNumber(initial);
-    if (k < 0) ThrowNotNumbered(initial);
-    targets.push_back({StateOf(k, none), 1.0});
+// The start event settles the initial marking.
+void ChainBuilder::AddInitialStates() {
+  Marking m = net_.InitialMarking;
+  const bool dead = SettleMarking(net_, m);
+  const std::int64_t found = numbers_.Find(m);
+  if (found < 0) numbers_.ThrowNotNumbered(m);
+  const std::uint32_t k = static_cast<std::uint32_t>(found);
+  std::fill(next_.begin(), next_.end(), 0);
+  SetMarking(next_, k);
+  targets_.clear();
+  if (dead || EnabledBegin(k) == EnabledEnd(k)) {
+    targets_.push_back({StateOf(next_), 1.0});
   } else {
-    const Marking closed = FireInstantClosure(net_, initial, nullptr);
-    const int k = FindNumber(closed);
-    if (k < 0) ThrowNotNumbered(closed);
-    const TransitionMask pending = enabled_[static_cast<std::size_t>(k)];
-    if (pending == 0)
-      targets.push_back({StateOf(k, none), 1.0});
-    else
-      Schedule(k, none, pending, 1.0, targets);
+    EnabledList(k);
+    Schedule(next_, pending_, 1.0);
   }
-  std::sort(targets.begin(), targets.end(), [](const Target& x, const Target& y) { return x.state < y.state; });
-  for (const Target& x : targets) {
+  std::sort(targets_.begin(), targets_.end(), [](const Target& x, const Target& y) { return x.state < y.state; });
+  for (const Target& x : targets_) {
     if (!chain_.Initial.empty() && chain_.Initial.back().first == x.state)
       chain_.Initial.back().second += x.rate;
     else
       chain_.Initial.emplace_back(x.state, x.rate);
   }
+}
 
+void ChainBuilder::AddMovesOf(std::uint32_t s) {
+  LoadState(s);
+  const std::uint32_t a = chain_.Marking[s];
+  targets_.clear();
+  firings_.clear();
+  for (const Held& held : held_) AddMove(a, held);
+  AppendMoves(s);
+  AppendFirings();
+}
+
+void ChainBuilder::AddMove(std::uint32_t a, const Held& held) {
+  const int t = held.transition;
+  const Clock& c = ClockFor(t);
+  next_ = current_;
+  if (!c.Completes(held.phase)) {
+    SetClock(next_, t, held.phase + 1);
+    targets_.push_back({StateOf(next_), c.phaseRate});
+    return;
+  }
+  const double rate = c.CompletionRate(held.phase);
+  SetClock(next_, t, 0);
+  const std::int64_t entry = EnabledEntry(a, t);
+  if (entry >= 0)
+    AddFiring(a, t, static_cast<std::size_t>(entry), rate);
+  else
+    AddDrop(a, rate);
+}
+
+void ChainBuilder::AddFiring(std::uint32_t a, int t, std::size_t entry, double rate) {
+  const Step step = StepOf(a, t, entry);
+  firings_.emplace_back(step.next, rate);
+  SetMarking(next_, step.next);
+  if (step.dead) {
+    // The run stops here; the events still held no longer matter.
+    ClearClocks(next_);
+    targets_.push_back({StateOf(next_), rate});
+    return;
+  }
+  PendingAfter(step.next, t);
+  if (pending_.empty())
+    targets_.push_back({StateOf(next_), rate});
+  else
+    Schedule(next_, pending_, rate);
+}
+
+void ChainBuilder::AddDrop(std::uint32_t a, double rate) {
+  if (held_.size() == 1 && EnabledBegin(a) != EnabledEnd(a)) {
+    // The last firing event was dropped: the run schedules from the
+    // current marking, so the transitions held back get their events.
+    EnabledList(a);
+    Schedule(next_, pending_, rate);
+  } else {
+    targets_.push_back({StateOf(next_), rate});
+  }
+}
+
+// The moves of state s to other states, the rates of each target summed.
+void ChainBuilder::AppendMoves(std::uint32_t s) {
+  std::sort(targets_.begin(), targets_.end(), [](const Target& x, const Target& y) { return x.state < y.state; });
+  for (std::size_t i = 0; i < targets_.size();) {
+    double rate = 0;
+    std::size_t j = i;
+    for (; j < targets_.size() && targets_[j].state == targets_[i].state; ++j) rate += targets_[j].rate;
+    if (targets_[i].state != s) {
+      chain_.Targets.push_back(targets_[i].state);
+      chain_.Rates.push_back(rate);
+    }
+    i = j;
+  }
+  chain_.Offsets.push_back(chain_.Targets.size());
+}
+
+void ChainBuilder::AppendFirings() {
+  std::sort(firings_.begin(), firings_.end());
+  for (std::size_t i = 0; i < firings_.size();) {
+    double rate = 0;
+    std::size_t j = i;
+    for (; j < firings_.size() && firings_[j].first == firings_[i].first; ++j) rate += firings_[j].second;
+    chain_.FiringMarking.push_back(firings_[i].first);
+    chain_.FiringRates.push_back(rate);
+    i = j;
+  }
+  chain_.FiringOffsets.push_back(chain_.FiringMarking.size());
+}
+
+RunChain ChainBuilder::Build() {
+  chain_.LastMarkingIndex = reachable_.LastMarkingIndex;
+  assert(chain_.LastMarkingIndex >= 0);
+  PlanClocks();
+  ListEnabled();
+  Grow();
+  AddInitialStates();
   chain_.Offsets.push_back(0);
   chain_.FiringOffsets.push_back(0);
-  std::vector<std::pair<int, double>> firings;
   // States are numbered in the order they are found, so walking the numbers
   // is a breadth-first search.
   for (std::uint32_t s = 0; s < chain_.Marking.size(); ++s) {
     if (building_ && s % 4096 == 0 && !building_(chain_.Marking.size())) throw UserError(ExactStoppedMessage);
-    int a = 0;
-    Slots slots{};
-    Decode(s, a, slots);
-    targets.clear();
-    firings.clear();
-    for (int t = 1; t <= net_.TransitionCount; ++t) {
-      const std::uint16_t v = slots[static_cast<std::size_t>(t - 1)];
-      if (v == 0) continue;
-      const Clock& c = clocks_[static_cast<std::size_t>(t - 1)];
-      Slots next = slots;
-      if (!c.Completes(v)) {
-        next[static_cast<std::size_t>(t - 1)] = static_cast<std::uint16_t>(v + 1);
-        targets.push_back({StateOf(a, next), c.phaseRate});
-        continue;
-      }
-      const double rate = c.CompletionRate(v);
-      next[static_cast<std::size_t>(t - 1)] = 0;
-      if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) != 0) {
-        const Step step = StepOf(a, t);
-        firings.emplace_back(step.next, rate);
-        if (step.dead) {
-          // The run stops here; the events still held no longer matter.
-          targets.push_back({StateOf(step.next, none), rate});
-          continue;
-        }
-        const TransitionMask pending = enabled_[static_cast<std::size_t>(step.next)] & ~HeldBack(next);
-        if (pending == 0)
-          targets.push_back({StateOf(step.next, next), rate});
-        else
-          Schedule(step.next, next, pending, rate, targets);
-      } else if (next == none && enabled_[static_cast<std::size_t>(a)] != 0) {
-        // The last firing event was dropped: the run schedules from the
-        // current marking, so the transitions held back get their events.
-        Schedule(a, next, enabled_[static_cast<std::size_t>(a)], rate, targets);
-      } else {
-        targets.push_back({StateOf(a, next), rate});
-      }
-    }
-
-    std::sort(targets.begin(), targets.end(), [](const Target& x, const Target& y) { return x.state < y.state; });
-    for (std::size_t i = 0; i < targets.size();) {
-      double rate = 0;
-      std::size_t j = i;
-      for (; j < targets.size() && targets[j].state == targets[i].state; ++j) rate += targets[j].rate;
-      if (targets[i].state != s) {
-        chain_.Targets.push_back(targets[i].state);
-        chain_.Rates.push_back(rate);
-      }
-      i = j;
-    }
-    chain_.Offsets.push_back(chain_.Targets.size());
-    std::sort(firings.begin(), firings.end());
-    for (std::size_t i = 0; i < firings.size();) {
-      double rate = 0;
-      std::size_t j = i;
-      for (; j < firings.size() && firings[j].first == firings[i].first; ++j) rate += firings[j].second;
-      chain_.FiringMarking.push_back(static_cast<std::uint8_t>(firings[i].first));
-      chain_.FiringRates.push_back(rate);
-      i = j;
-    }
-    chain_.FiringOffsets.push_back(chain_.FiringMarking.size());
+    AddMovesOf(s);
   }
   if (building_ && !building_(chain_.Marking.size())) throw UserError(ExactStoppedMessage);
   return std::move(chain_);
@@ -536,7 +632,7 @@ RunChain ChainBuilder::Build() {
 
 RunChain BuildRunChain(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                        std::int64_t stateLimit, const std::function<bool(std::size_t)>& building) {
-  assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
+  assert(net.TransitionCount >= 0);
   return ChainBuilder(net, reachable, parameters, stateLimit, building).Build();
 }
 

@@ -30,7 +30,7 @@ namespace petrilab {
 struct RunChain {
   std::int32_t LastMarkingIndex = 0;
   // Per state: the marking number, and whether the run ends there.
-  std::vector<std::uint8_t> Marking;
+  std::vector<std::uint32_t> Marking;
   std::vector<std::uint8_t> Ends;
   // Moves to other states: entries Offsets[s] .. Offsets[s+1]-1 of Targets
   // and Rates. A move back into the same state (a firing that restores the
@@ -42,7 +42,7 @@ struct RunChain {
   // FiringOffsets[s] .. FiringOffsets[s+1]-1 of FiringMarking (the marking
   // number entered) and FiringRates.
   std::vector<std::size_t> FiringOffsets;
-  std::vector<std::uint8_t> FiringMarking;
+  std::vector<std::uint32_t> FiringMarking;
   std::vector<double> FiringRates;
   // The states the start event leaves the run in, with their probabilities.
   std::vector<std::pair<std::uint32_t, double>> Initial;

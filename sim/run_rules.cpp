@@ -1,0 +1,112 @@
+#include "sim/run_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/error.h"
+
+namespace petrilab {
+
+namespace {
+
+// A run resolves a conflict many times; a draw that misses so often that it
+// fails more than once in this many resolutions is a failing run.
+constexpr double ConflictFailureBound = 1e-12;
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+MarkingNumbers::MarkingNumbers(const NetModel& net, const ReachableSet& reachable)
+    : net_(&net), reachable_(&reachable) {
+  const std::size_t count = static_cast<std::size_t>(reachable.LastMarkingIndex) + 1;
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  table_.assign(size, 0);
+  mask_ = size - 1;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Marking& m = reachable.ReachableMarkings[k];
+    std::uint64_t pos = Hash(m) & mask_;
+    bool seen = false;
+    for (; table_[pos] != 0; pos = (pos + 1) & mask_)
+      if (MarkingsEqual(net, m, reachable.ReachableMarkings[table_[pos] - 1])) seen = true;
+    if (!seen) table_[pos] = static_cast<std::uint32_t>(k + 1);
+  }
+}
+
+std::uint64_t MarkingNumbers::Hash(const Marking& m) const {
+  std::uint64_t h = 0;
+  for (int p = 1; p <= net_->PlaceCount; ++p) h = Mix(h ^ static_cast<std::uint32_t>(m[p]));
+  return h;
+}
+
+std::int64_t MarkingNumbers::Find(const Marking& m) const {
+  for (std::uint64_t pos = Hash(m) & mask_; table_[pos] != 0; pos = (pos + 1) & mask_)
+    if (MarkingsEqual(*net_, m, reachable_->ReachableMarkings[table_[pos] - 1])) return table_[pos] - 1;
+  return -1;
+}
+
+void MarkingNumbers::ThrowNotNumbered(const Marking& m) const {
+  throw UserError("Маркировка (" + MarkingToText(*net_, m) + ") не найдена среди маркировок дерева");
+}
+
+bool SettleMarking(const NetModel& net, Marking& m) {
+  // The dead test comes before the closure.
+  if (MarkingIsDead(net, m)) return true;
+  m = FireInstantClosure(net, m, nullptr);
+  return false;
+}
+
+double ConflictShareTotal(std::int32_t group, const std::vector<double>& shares) {
+  double total = 0;
+  for (double share : shares) total = static_cast<double>(static_cast<long double>(total) + share);
+  if (total <= 0)
+    throw UserError("Конфликт в группе " + std::to_string(group) + ": сумма интервалов участников не больше 0");
+  return total;
+}
+
+ShareOdds DrawOdds(const std::vector<double>& shares) {
+  // [0, 1) cut where a part starts or ends; each piece goes to the last
+  // member whose part holds it.
+  std::vector<ShareInterval> parts;
+  std::vector<long double> cuts{0.0L, 1.0L};
+  double start = 0;
+  for (double share : shares) {
+    parts.push_back(NextShare(start, share));
+    for (long double x : {parts.back().low, parts.back().high})
+      if (x > 0 && x < 1) cuts.push_back(x);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  ShareOdds odds;
+  odds.wins.assign(shares.size(), 0.0L);
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const long double width = cuts[k + 1] - cuts[k];
+    if (width <= 0) continue;
+    const long double mid = (cuts[k] + cuts[k + 1]) / 2;
+    for (std::size_t i = parts.size(); i-- > 0;)
+      if (parts[i].low <= mid && parts[i].high >= mid) {
+        odds.wins[i] += width;
+        odds.covered += width;
+        break;
+      }
+  }
+  return odds;
+}
+
+void ThrowConflictUnresolved(std::int32_t group) {
+  throw UserError("Конфликт в группе " + std::to_string(group) + " не разрешился за " +
+                  std::to_string(MaxDrawRepetitions) + " розыгрышей");
+}
+
+void CheckConflictResolves(std::int32_t group, long double covered) {
+  if (covered <= 0 || MaxDrawRepetitions * std::log1p(-static_cast<double>(covered)) > std::log(ConflictFailureBound))
+    ThrowConflictUnresolved(group);
+}
+
+}  // namespace petrilab
