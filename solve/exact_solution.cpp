@@ -341,18 +341,19 @@ double Finite(double time, const char* what, std::optional<std::size_t> marking)
   return time;
 }
 
-}  // namespace
+// Where a run of the chain settles: the closed sets of states (each a
+// strongly connected component nothing leaves), and the transient states
+// it passes on the way.
+struct ClosedSets {
+  std::vector<std::vector<std::uint32_t>> members;  // per set, in state order
+  std::vector<std::uint8_t> ends;                   // per set: the run ends there
+  std::vector<std::int64_t> setOf;                  // per state: its set, or -1
+  std::vector<std::int64_t> transient;              // per state: its transient number, or -1
+  std::size_t transientCount = 0;
+};
 
-ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
-                         std::int64_t stateLimit, const ExactProgress& progress) {
-  const RunChain chain = BuildRunChain(net, reachable, parameters, stateLimit, progress.building);
+ClosedSets FindClosedSets(const RunChain& chain) {
   const std::size_t n = chain.StateCount();
-  const std::size_t markings = static_cast<std::size_t>(chain.LastMarkingIndex) + 1;
-
-  ExactSolution solution;
-  solution.LastMarkingIndex = chain.LastMarkingIndex;
-  solution.StateCount = n;
-
   std::uint32_t componentCount = 0;
   const std::vector<std::uint32_t> component = Components(chain, componentCount);
   std::vector<std::uint8_t> closed(componentCount, 1);
@@ -360,118 +361,124 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
     for (std::size_t e = chain.Offsets[s]; e < chain.Offsets[s + 1]; ++e)
       if (component[chain.Targets[e]] != component[s]) closed[component[s]] = 0;
 
-  // The closed sets, and how likely the run is to settle into each: the
-  // mass it starts with there plus the flow into it out of the transient
-  // states, weighted by the mean time spent in each of them.
+  ClosedSets sets;
   std::vector<std::int64_t> closedIndex(componentCount, -1);
-  std::vector<std::vector<std::uint32_t>> sets;
-  std::vector<std::uint8_t> setEnds;
+  sets.setOf.assign(n, -1);
+  sets.transient.assign(n, -1);
   for (std::uint32_t s = 0; s < n; ++s) {
     const std::uint32_t c = component[s];
-    if (!closed[c]) continue;
-    if (closedIndex[c] < 0) {
-      closedIndex[c] = static_cast<std::int64_t>(sets.size());
-      sets.emplace_back();
-      setEnds.push_back(chain.Ends[s]);
+    if (!closed[c]) {
+      sets.transient[s] = static_cast<std::int64_t>(sets.transientCount++);
+      continue;
     }
-    sets[static_cast<std::size_t>(closedIndex[c])].push_back(s);
+    if (closedIndex[c] < 0) {
+      closedIndex[c] = static_cast<std::int64_t>(sets.members.size());
+      sets.members.emplace_back();
+      sets.ends.push_back(chain.Ends[s]);
+    }
+    sets.setOf[s] = closedIndex[c];
+    sets.members[static_cast<std::size_t>(closedIndex[c])].push_back(s);
   }
-  std::vector<double> weight(sets.size(), 0.0);
-  std::vector<std::int64_t> transient(n, -1);
-  std::size_t transientCount = 0;
-  for (std::uint32_t s = 0; s < n; ++s)
-    if (!closed[component[s]]) transient[s] = static_cast<std::int64_t>(transientCount++);
-  for (const auto& [s, p] : chain.Initial)
-    if (transient[s] < 0) weight[static_cast<std::size_t>(closedIndex[component[s]])] += p;
+  return sets;
+}
 
-  double timeToSettle = 0;
-  const bool oneLiveSet = sets.size() == 1 && !setEnds[0];
-  if (oneLiveSet) {
-    weight[0] = 1;
-  } else if (transientCount > 0) {
+// How likely the run is to settle into each closed set (the mass it starts
+// with there plus the flow into it out of the transient states, weighted by
+// the mean time spent in each of them), and the mean time until it does.
+struct Settling {
+  std::vector<double> weight;
+  double time = 0;
+};
+
+Settling SettleInto(const RunChain& chain, const ClosedSets& sets, const Solving& solving, double& residual) {
+  const std::size_t n = chain.StateCount();
+  Settling settling;
+  settling.weight.assign(sets.members.size(), 0.0);
+  for (const auto& [s, p] : chain.Initial)
+    if (sets.transient[s] < 0) settling.weight[static_cast<std::size_t>(sets.setOf[s])] += p;
+
+  if (sets.members.size() == 1 && !sets.ends[0]) {
+    settling.weight[0] = 1;
+  } else if (sets.transientCount > 0) {
     // tau (-Q_TT) = alpha_T: the mean time spent in each transient state.
     std::vector<Eigen::Triplet<double>> entries;
-    Vector alpha = Vector::Zero(static_cast<Eigen::Index>(transientCount));
+    Vector alpha = Vector::Zero(static_cast<Eigen::Index>(sets.transientCount));
     for (const auto& [s, p] : chain.Initial)
-      if (transient[s] >= 0) alpha(transient[s]) += p;
+      if (sets.transient[s] >= 0) alpha(sets.transient[s]) += p;
     for (std::uint32_t s = 0; s < n; ++s) {
-      const std::int64_t i = transient[s];
+      const std::int64_t i = sets.transient[s];
       if (i < 0) continue;
       entries.emplace_back(i, i, OutRate(chain, s));
       for (std::size_t e = chain.Offsets[s]; e < chain.Offsets[s + 1]; ++e) {
-        const std::int64_t j = transient[chain.Targets[e]];
+        const std::int64_t j = sets.transient[chain.Targets[e]];
         if (j >= 0) entries.emplace_back(j, i, -chain.Rates[e]);
       }
     }
-    SparseMatrix a(static_cast<Eigen::Index>(transientCount), static_cast<Eigen::Index>(transientCount));
+    SparseMatrix a(static_cast<Eigen::Index>(sets.transientCount), static_cast<Eigen::Index>(sets.transientCount));
     a.setFromTriplets(entries.begin(), entries.end());
-    const Vector tau = SolveSparse(a, alpha, progress.solving, solution.Residual);
+    const Vector tau = SolveSparse(a, alpha, solving, residual);
     for (std::uint32_t s = 0; s < n; ++s) {
-      const std::int64_t i = transient[s];
+      const std::int64_t i = sets.transient[s];
       if (i < 0) continue;
       const double time = std::max(0.0, tau(i));
-      timeToSettle += time;
+      settling.time += time;
       for (std::size_t e = chain.Offsets[s]; e < chain.Offsets[s + 1]; ++e) {
         const std::uint32_t t = chain.Targets[e];
-        if (transient[t] < 0) weight[static_cast<std::size_t>(closedIndex[component[t]])] += time * chain.Rates[e];
+        if (sets.transient[t] < 0) settling.weight[static_cast<std::size_t>(sets.setOf[t])] += time * chain.Rates[e];
       }
     }
   }
   // The weights add up to 1 up to the rounding of the solve.
-  const double totalWeight = std::accumulate(weight.begin(), weight.end(), 0.0);
-  for (double& w : weight) w /= totalWeight;
+  const double totalWeight = std::accumulate(settling.weight.begin(), settling.weight.end(), 0.0);
+  for (double& w : settling.weight) w /= totalWeight;
+  return settling;
+}
 
-  solution.Probability.assign(markings, 0.0);
-  solution.LeaveRate.assign(markings, 0.0);
-  solution.MoveRate.assign(markings, std::vector<double>(markings, 0.0));
-  solution.EndProbability.assign(markings, 0.0);
-  // Time away from each marking, weighted like the probabilities: the sum of
-  // the other markings' shares rather than 1 minus its own, which would
-  // cancel for a marking that holds nearly all the time.
-  std::vector<double> returnShare(markings, 0.0);
-  bool live = false;
-  for (std::size_t c = 0; c < sets.size(); ++c) {
-    const auto& members = sets[c];
-    if (setEnds[c]) {
-      solution.Ends = true;
-      double& end = solution.EndProbability[chain.Marking[members.front()]];
-      end = std::min(1.0, end + weight[c]);
-      continue;
-    }
-    live = true;
-    const std::vector<double> pi = Stationary(chain, members, progress.solving, solution.Residual);
-    std::vector<long double> mass(markings, 0.0L);
-    std::vector<double> leave(markings, 0.0), enter(markings, 0.0);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      const std::uint32_t s = members[i];
-      const std::size_t a = chain.Marking[s];
-      mass[a] += pi[i];
-      for (std::size_t f = chain.FiringOffsets[s]; f < chain.FiringOffsets[s + 1]; ++f) {
-        const double flow = pi[i] * chain.FiringRates[f];
-        leave[a] += flow;
-        enter[chain.FiringMarking[f]] += flow;
-        solution.MoveRate[a][chain.FiringMarking[f]] += weight[c] * flow;
-      }
-    }
-    CheckMarkingBalance(enter, leave);
-    // Each share is its marking's mass over the set's total, so none
-    // exceeds 1 whatever the rounding.
-    const long double total = std::accumulate(mass.begin(), mass.end(), 0.0L);
-    std::vector<double> probability(markings, 0.0);
-    for (std::size_t a = 0; a < markings; ++a) probability[a] = static_cast<double>(mass[a] / total);
-    for (std::size_t a = 0; a < markings; ++a) {
-      solution.Probability[a] = std::min(1.0, solution.Probability[a] + weight[c] * probability[a]);
-      solution.LeaveRate[a] += weight[c] * leave[a];
-      // The time away from the marking, spent only in the runs that leave it.
-      if (leave[a] > 0) {
-        long double away = 0;
-        for (std::size_t b = 0; b < markings; ++b)
-          if (b != a) away += mass[b];
-        returnShare[a] += weight[c] * static_cast<double>(away / total);
-      }
+// The long-run values of one closed set where the run goes on, added to the
+// solution with the set's weight. returnShare gathers the time away from
+// each marking, weighted like the probabilities: the sum of the other
+// markings' shares rather than 1 minus its own, which would cancel for a
+// marking that holds nearly all the time.
+void AddLiveSet(const RunChain& chain, const std::vector<std::uint32_t>& members, double weight, const Solving& solving,
+                ExactSolution& solution, std::vector<double>& returnShare) {
+  const std::size_t markings = solution.Probability.size();
+  const std::vector<double> pi = Stationary(chain, members, solving, solution.Residual);
+  std::vector<long double> mass(markings, 0.0L);
+  std::vector<double> leave(markings, 0.0), enter(markings, 0.0);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const std::uint32_t s = members[i];
+    const std::size_t a = chain.Marking[s];
+    mass[a] += pi[i];
+    for (std::size_t f = chain.FiringOffsets[s]; f < chain.FiringOffsets[s + 1]; ++f) {
+      const double flow = pi[i] * chain.FiringRates[f];
+      leave[a] += flow;
+      enter[chain.FiringMarking[f]] += flow;
+      solution.MoveRate[a][chain.FiringMarking[f]] += weight * flow;
     }
   }
+  CheckMarkingBalance(enter, leave);
+  // Each share is its marking's mass over the set's total, so none exceeds
+  // 1 whatever the rounding.
+  const long double total = std::accumulate(mass.begin(), mass.end(), 0.0L);
+  std::vector<double> probability(markings, 0.0);
+  for (std::size_t a = 0; a < markings; ++a) probability[a] = static_cast<double>(mass[a] / total);
+  for (std::size_t a = 0; a < markings; ++a) {
+    solution.Probability[a] = std::min(1.0, solution.Probability[a] + weight * probability[a]);
+    solution.LeaveRate[a] += weight * leave[a];
+    // The time away from the marking, spent only in the runs that leave it.
+    if (leave[a] > 0) {
+      long double away = 0;
+      for (std::size_t b = 0; b < markings; ++b)
+        if (b != a) away += mass[b];
+      returnShare[a] += weight * static_cast<double>(away / total);
+    }
+  }
+}
 
+// The means per marking from the long-run rates, or the mean time to the
+// end when there are none; the lists that do not apply emptied.
+void FinishMeans(bool live, double timeToEnd, const std::vector<double>& returnShare, ExactSolution& solution) {
+  const std::size_t markings = solution.Probability.size();
   solution.LongRun = live;
   if (live) {
     solution.MeanStay.resize(markings);
@@ -485,9 +492,42 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
     solution.Probability.clear();
     solution.LeaveRate.clear();
     solution.MoveRate.clear();
-    solution.MeanTimeToEnd = Finite(timeToSettle, "до окончания", std::nullopt);
+    solution.MeanTimeToEnd = Finite(timeToEnd, "до окончания", std::nullopt);
   }
   if (!solution.Ends) solution.EndProbability.clear();
+}
+
+}  // namespace
+
+ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
+                         std::int64_t stateLimit, const ExactProgress& progress) {
+  const RunChain chain = BuildRunChain(net, reachable, parameters, stateLimit, progress.building);
+  const std::size_t markings = static_cast<std::size_t>(chain.LastMarkingIndex) + 1;
+  ExactSolution solution;
+  solution.LastMarkingIndex = chain.LastMarkingIndex;
+  solution.StateCount = chain.StateCount();
+
+  const ClosedSets sets = FindClosedSets(chain);
+  const Settling settling = SettleInto(chain, sets, progress.solving, solution.Residual);
+
+  solution.Probability.assign(markings, 0.0);
+  solution.LeaveRate.assign(markings, 0.0);
+  solution.MoveRate.assign(markings, std::vector<double>(markings, 0.0));
+  solution.EndProbability.assign(markings, 0.0);
+  std::vector<double> returnShare(markings, 0.0);
+  bool live = false;
+  for (std::size_t c = 0; c < sets.members.size(); ++c) {
+    if (sets.ends[c]) {
+      // A set where the run ends is the one state of its marking without events.
+      solution.Ends = true;
+      double& end = solution.EndProbability[chain.Marking[sets.members[c].front()]];
+      end = std::min(1.0, end + settling.weight[c]);
+    } else {
+      live = true;
+      AddLiveSet(chain, sets.members[c], settling.weight[c], progress.solving, solution, returnShare);
+    }
+  }
+  FinishMeans(live, settling.time, returnShare, solution);
   return solution;
 }
 
