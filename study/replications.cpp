@@ -147,6 +147,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   const double endTime = StrToFloat(settings.run.time);
   const double modelStep = ReadModelStep(settings.run.step);
   const ParameterTable parameters = ReadTransitionParameters(table, study.Net().TransitionCount);
+  study.NeedTreeOfThisNet();
   const std::int64_t n = settings.replications;
   const int markings = study.MarkingCount();
   const std::size_t m = static_cast<std::size_t>(markings);

@@ -71,7 +71,7 @@ struct ReplicationSummary {
 // The 0.975 quantile of Student's t with df >= 1 degrees of freedom.
 double StudentT975(std::int64_t df);
 
-// Runs the replications of study's net (its tree built) with the table of
+// Runs the replications of study's net (on its tree, NeedTreeOfThisNet) with the table of
 // additional values table. Each replication takes the steps of the window:
 // the run, "Частоты" with the step, then "Вероятности". The first failure,
 // in replication order among those that failed, stops all of them and is

@@ -5,6 +5,7 @@
 
 #include "net/limits.h"
 #include "platform/convert.h"
+#include "platform/error.h"
 #include "sim/result_views.h"
 
 namespace petrilab {
@@ -98,7 +99,9 @@ void Study::Changed(StudyChange change) {
 
 void Study::NetMayHaveChanged(const NetModel& before, const StringGrid& table) {
   std::vector<std::string> texts = TableTexts(table, net_.TransitionCount);
-  const bool same = SameNet(before, net_) && texts == loadedTable_;
+  const bool sameNet = SameNet(before, net_);
+  if (!sameNet) treeOfThisNet_ = false;
+  const bool same = sameNet && texts == loadedTable_;
   loadedTable_ = std::move(texts);
   if (!same) Changed(StudyChange::Net);
 }
@@ -108,6 +111,7 @@ void Study::SetNetSize(int places, int transitions) {
   if (places == net_.PlaceCount && transitions == net_.TransitionCount) return;
   net_.PlaceCount = places;
   net_.TransitionCount = transitions;
+  treeOfThisNet_ = false;
   Changed(StudyChange::Net);
 }
 
@@ -138,6 +142,7 @@ void Study::BuildTree() {
   const ReachableSet before = reachable_;
   // A build stopped by a limit has published the markings it numbered too.
   const auto compare = [&] {
+    treeBuilt_ = treeOfThisNet_ = true;
     if (!SameMarkings(net_, before, reachable_)) Changed(StudyChange::Tree);
   };
   try {
@@ -149,10 +154,17 @@ void Study::BuildTree() {
   compare();
 }
 
+void Study::NeedTreeOfThisNet() const {
+  constexpr const char* Build = ": сначала «Построить дерево достижимости»";
+  if (!treeBuilt_) throw UserError(std::string("Дерево достижимости не построено") + Build);
+  if (!treeOfThisNet_) throw UserError(std::string("Дерево достижимости построено для прежней сети") + Build);
+}
+
 void Study::Simulate(const RunSettings& settings, const StringGrid& table, const RunProgress& progress) {
   const double endTime = StrToFloat(settings.time);
   const double modelStep = ReadModelStep(settings.step);
   const ParameterTable parameters = ReadTransitionParameters(table, net_.TransitionCount);
+  NeedTreeOfThisNet();
   runner_.LimitFirings(settings.maxFirings > 0 ? settings.maxFirings : INT64_MAX);
   if (settings.generator == GeneratorKind::Pcg64)
     runner_.DrawFrom(&pcg_);
@@ -168,6 +180,7 @@ void Study::Simulate(const RunSettings& settings, const RunProgress& progress) {
 
 ExactSolution Study::Solve(const StringGrid& table, std::int64_t stateLimit, const ExactProgress& progress) const {
   const ParameterTable parameters = ReadTransitionParameters(table, net_.TransitionCount);
+  NeedTreeOfThisNet();
   return SolveExact(net_, reachable_, parameters, stateLimit, progress);
 }
 

@@ -107,9 +107,16 @@ public:
   // Builds the coverability tree of Net and numbers its markings. A build
   // stopped by a limit throws, and Tree keeps the vertices built before.
   void BuildTree();
+  // A run, a solution and the replications number the markings of this
+  // net's tree: with no tree built, or one built before the counts, the
+  // matrices, the marking or a flag "Мгновенный" changed, they throw
+  // UserError saying so. New values of the other rows of the table keep
+  // the tree.
+  void NeedTreeOfThisNet() const;
 
   // "Запуск моделирования": the time and the step converted in that order
-  // (a negative step refused), then the table's values, then the run,
+  // (a negative step refused), then the table's values, then the tree
+  // checked (NeedTreeOfThisNet), then the run,
   // drawing from the stream settings.generator names (each stream goes on
   // from where the previous run on it stopped). A failure throws UserError
   // and Runner().Result() keeps the previous run.
@@ -118,8 +125,8 @@ public:
   void Simulate(const RunSettings& settings, const RunProgress& progress = {});
 
   // The exact long-run values of the run's process for the table's values,
-  // read as a run reads them; the tree must be built. Throws UserError as
-  // SolveExact does.
+  // read as a run reads them, on this net's tree (NeedTreeOfThisNet).
+  // Throws UserError as SolveExact does.
   ExactSolution Solve(const StringGrid& table, std::int64_t stateLimit = MaxExactStates,
                       const ExactProgress& progress = {}) const;
   ExactSolution Solve() const { return Solve(SheetTable()); }
@@ -161,6 +168,8 @@ private:
   // The texts of the table of additional values of the last load: the run's
   // parameters, which the net model does not hold.
   std::vector<std::string> loadedTable_;
+  bool treeBuilt_ = false;
+  bool treeOfThisNet_ = false;  // no change of the net that the tree reads since the last build
   NetModel net_;
   ReachabilityTree tree_;
   ReachableSet reachable_;
