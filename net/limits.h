@@ -6,8 +6,10 @@
 
 namespace petrilab {
 
+// The counts one types into the parameter window.
 inline constexpr int MaxPlaces = 20;
 inline constexpr int MaxTransitions = 20;
+// The tree's default limits.
 inline constexpr int MaxTreeNodes = 100;
 inline constexpr int MaxMarkings = 51;  // numbers 0..50
 inline constexpr std::int32_t OmegaTokens = 666;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <string_view>
+#include <utility>
 
 #include "net/net_sheet.h"
 #include "platform/convert.h"
@@ -55,27 +56,22 @@ std::string DescribeCell(NetGridId grid, int col, int row) {
 void LoadNetModel(const NetGrids& grids, NetModel& net) {
   const int n = net.PlaceCount;
   const int m = net.TransitionCount;
-  assert(n >= 1 && n <= MaxPlaces && m >= 1 && m <= MaxTransitions);
+  assert(n >= 1 && m >= 1);
   NetModel next = net;
   for (int p = 1; p <= n; ++p) next.InitialMarking[p] = ReadCell(grids.marking, NetGridId::Marking, p - 1, 1);
+  for (int t = 1; t <= m; ++t) next.SetInstantFlag(t, ReadCell(grids.table, NetGridId::Table, t, 1));
   for (int t = 1; t <= m; ++t)
-    next.InstantFlags[static_cast<std::size_t>(t - 1)] = ReadCell(grids.table, NetGridId::Table, t, 1);
+    for (int p = 1; p <= n; ++p) next.SetIn(t, p, ReadCell(grids.di, NetGridId::DI, p, t));
   for (int t = 1; t <= m; ++t)
-    for (int p = 1; p <= n; ++p)
-      next.DI[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)] =
-          ReadCell(grids.di, NetGridId::DI, p, t);
-  for (int t = 1; t <= m; ++t)
-    for (int p = 1; p <= n; ++p)
-      next.DQ[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)] =
-          ReadCell(grids.dq, NetGridId::DQ, p, t);
-  net = next;
+    for (int p = 1; p <= n; ++p) next.SetOut(t, p, ReadCell(grids.dq, NetGridId::DQ, p, t));
+  net = std::move(next);
 }
 
 ParameterTable ReadTransitionParameters(const StringGrid& table, int transitionCount) {
-  assert(transitionCount >= 0 && transitionCount <= MaxTransitions);
+  assert(transitionCount >= 0);
   const auto integer = [](std::string_view text) { return StrToInt(text); };
   const auto real = [](std::string_view text) { return StrToFloat(text); };
-  ParameterTable parameters{};
+  ParameterTable parameters(static_cast<std::size_t>(transitionCount));
   for (int t = 1; t <= transitionCount; ++t) {
     TransitionParameters& p = parameters[static_cast<std::size_t>(t - 1)];
     p.Number = t;

@@ -11,6 +11,10 @@ namespace petrilab {
 
 void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                      double endTime, double modelStep, const RunProgress& progress) {
+  // The run's tables are sized for the parameter window's nets.
+  if (net.TransitionCount > MaxTransitions || parameters.size() > static_cast<std::size_t>(MaxTransitions))
+    throw UserError("Моделирование принимает не больше " + IntToStr(MaxTransitions) + " переходов, в сети их " +
+                    IntToStr(net.TransitionCount));
   std::visit([&](auto* random) { RunWith(*random, net, reachable, parameters, endTime, modelStep, progress); },
              random_);
 }

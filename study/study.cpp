@@ -109,8 +109,7 @@ void Study::NetMayHaveChanged(const NetModel& before, const StringGrid& table) {
 void Study::SetNetSize(int places, int transitions) {
   assert(places >= 1 && places <= MaxPlaces && transitions >= 1 && transitions <= MaxTransitions);
   if (places == net_.PlaceCount && transitions == net_.TransitionCount) return;
-  net_.PlaceCount = places;
-  net_.TransitionCount = transitions;
+  net_.Resize(places, transitions);
   treeOfThisNet_ = false;
   Changed(StudyChange::Net);
 }
@@ -124,8 +123,7 @@ void Study::LoadNet(const NetGrids& grids) {
 void Study::LoadSheet(const NetSheet& sheet) {
   SheetGrids grids(sheet);
   NetModel net = net_;
-  net.PlaceCount = sheet.places;
-  net.TransitionCount = sheet.transitions;
+  net.Resize(sheet.places, sheet.transitions);
   LoadNetModel(grids.View(), net);
   const NetModel before = net_;
   net_ = net;

@@ -98,8 +98,7 @@ void ReachabilityTree::PublishReachableMarkings(std::int32_t counter, ReachableS
 }
 
 void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& reachable) {
-  assert(net.PlaceCount >= 1 && net.PlaceCount <= MaxPlaces);
-  assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
+  assert(net.PlaceCount >= 1 && net.TransitionCount >= 0);
   treeList_.clear();
   parents_.clear();
   treeList_.reserve(MaxTreeNodes);

@@ -11,8 +11,7 @@ NetModel SampleNet() {
   const NetSheet sheet = SampleNetSheet();
   const SheetGrids grids(sheet);
   NetModel net;
-  net.PlaceCount = sheet.places;
-  net.TransitionCount = sheet.transitions;
+  net.Resize(sheet.places, sheet.transitions);
   LoadNetModel(grids.View(), net);
   return net;
 }

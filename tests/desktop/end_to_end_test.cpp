@@ -118,7 +118,7 @@ void EndToEndTest::theRoadOfOneStudy() {
   QCOMPARE(s.form1->windowTitle(), QString("Задание параметров сети"));
   QCOMPARE(Shown(GridOf(s.form1, "StringGrid3"), 1, 1), QString("2"));  // DI of T1 at P1
   QCOMPARE(s.app.study.Net().PlaceCount, 11);
-  QCOMPARE(s.app.study.Net().DI[0][0], 2);
+  QCOMPARE(s.app.study.Net().In(1, 1), 2);
   QVERIFY(!ButtonOf(s.form1, "SpeedButton3")->isVisible());
 
   // "Построение дерева", then the tree window's button.
@@ -218,10 +218,10 @@ void EndToEndTest::aBadCellShowsItsErrorSelectsItAndKeepsTheNet() {
   QCOMPARE(box.text, QString("%1: '%2' is not a valid integer value").arg(where, text));
   QCOMPARE(view->currentIndex().column(), col);
   QCOMPARE(view->currentIndex().row(), row);
-  QCOMPARE(s.app.study.Net().DI, before.DI);
-  QCOMPARE(s.app.study.Net().DQ, before.DQ);
+  QCOMPARE(s.app.study.Net().DI(), before.DI());
+  QCOMPARE(s.app.study.Net().DQ(), before.DQ());
   QVERIFY(MarkingsEqual(before, s.app.study.Net().InitialMarking, before.InitialMarking));
-  QCOMPARE(s.app.study.Net().InstantFlags, before.InstantFlags);
+  QCOMPARE(s.app.study.Net().InstantFlags(), before.InstantFlags());
   // The text stays in the cell for the user to mend.
   QCOMPARE(Shown(view, col, row), text);
 }
@@ -340,7 +340,7 @@ void EndToEndTest::typedTextReachesTheNetEvenWithTheEditorStillOpen() {
   QCOMPARE(s.app.Form1.StringGrid3.Cell(3, 2), std::string("0"));
   // A button pressed by keyboard shortcut or by code leaves the editor open.
   ButtonOf(s.form1, "SpeedButton5")->click();
-  QCOMPARE(s.app.study.Net().DI[1][2], 3);
+  QCOMPARE(s.app.study.Net().In(2, 3), 3);
   QCOMPARE(Shown(di, 3, 2), QString("3"));
   QVERIFY(!openEditor());
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "support/markov_fixture.h"
+#include "support/nets.h"
 
 namespace petrilab {
 namespace {
@@ -36,33 +37,13 @@ bool PathMeetsBox(const BezierPath& path, const Box& b) {
 
 // Two places handing a token back and forth: both arcs of each transition
 // run past the names.
-NetModel PingPong() {
-  NetModel net;
-  net.PlaceCount = net.TransitionCount = 2;
-  net.InitialMarking[1] = 1;
-  net.DI[0] = {1, 0};
-  net.DQ[0] = {0, 1};
-  net.DI[1] = {0, 1};
-  net.DQ[1] = {1, 0};
-  return net;
-}
+NetModel PingPong() { return testing::MakeNet({1, 0}, {{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}); }
 
 // A net that has it all: weights above 1 both ways, a self-loop (P1 and T2
 // each way), an instantaneous transition and a place without arcs.
 NetModel Mixed() {
-  NetModel net;
-  net.PlaceCount = 4;
-  net.TransitionCount = 3;
-  net.InitialMarking[1] = 7;
-  net.InitialMarking[2] = 2;
-  net.DI[0] = {3, 0, 0, 0};
-  net.DQ[0] = {0, 2, 0, 0};
-  net.DI[1] = {1, 1, 0, 0};
-  net.DQ[1] = {1, 0, 0, 0};
-  net.DI[2] = {0, 0, 0, 0};
-  net.DQ[2] = {0, 0, 0, 0};
-  net.InstantFlags = {0, 1, 0};
-  return net;
+  return testing::MakeNet({7, 2, 0, 0}, {{3, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 0}},
+                          {{0, 2, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}, {0, 1, 0});
 }
 
 void ExpectReadable(const NetPicture& pic, const NetModel& net) {
@@ -131,11 +112,11 @@ TEST(NetPicture, EveryNetIsDrawnFromItsMatricesReadably) {
 
 TEST(NetPicture, TheLargestNetFits) {
   NetModel net;
-  net.PlaceCount = net.TransitionCount = MaxPlaces;
+  net.Resize(MaxPlaces, MaxPlaces);
   for (int t = 0; t < MaxTransitions; ++t) {
-    net.DI[static_cast<std::size_t>(t)][static_cast<std::size_t>(t)] = 1;
-    net.DQ[static_cast<std::size_t>(t)][static_cast<std::size_t>((t + 1) % MaxPlaces)] = 2;
-    net.DQ[static_cast<std::size_t>(t)][static_cast<std::size_t>((t + 7) % MaxPlaces)] = 1;
+    net.SetIn(static_cast<int>(t) + 1, static_cast<int>(t) + 1, 1);
+    net.SetOut(static_cast<int>(t) + 1, static_cast<int>((t + 1) % MaxPlaces) + 1, 2);
+    net.SetOut(static_cast<int>(t) + 1, static_cast<int>((t + 7) % MaxPlaces) + 1, 1);
   }
   ExpectReadable(LayoutNetPicture(net), net);
 }

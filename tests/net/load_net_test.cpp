@@ -40,15 +40,14 @@ TEST(LoadNetModel, BadCellLeavesPreviousNetWholeAndNamesTheCell) {
       EXPECT_EQ(e.row, c.row);
     }
     EXPECT_EQ(net.InitialMarking.tokens, before.InitialMarking.tokens);
-    EXPECT_EQ(net.DI, before.DI);
+    EXPECT_EQ(net.DI(), before.DI());
   }
 }
 
 TEST(LoadNetModel, ReadsOnlyTheCurrentCounts) {
   Grids g;
   NetModel net = testing::SampleNet();
-  net.PlaceCount = 5;
-  net.TransitionCount = 3;
+  net.Resize(5, 3);
   g.marking.SetCell(7, 1, "bad");  // beyond the counts: not read
   g.marking.SetCell(0, 1, "4");
   LoadNetModel(g.View(), net);

@@ -58,19 +58,19 @@ TEST(FireInstantClosure, SampleFirings) {
 
 NetModel TinyNet(int places, int transitions) {
   NetModel net;
-  net.PlaceCount = places;
-  net.TransitionCount = transitions;
+  net.Resize(places, transitions);
   return net;
 }
 
 TEST(FireInstantClosure, LowerNumberEnabledByLaterFiringWaitsForNextPass) {
   // T2 moves P1 to P2, T1 moves P2 to P3; both instantaneous.
   NetModel net = TinyNet(3, 2);
-  net.InstantFlags = {1, 1};
-  net.DI[1][0] = 1;
-  net.DQ[1][1] = 1;
-  net.DI[0][1] = 1;
-  net.DQ[0][2] = 1;
+  net.SetInstantFlag(1, 1);
+  net.SetInstantFlag(2, 1);
+  net.SetIn(2, 1, 1);
+  net.SetOut(2, 2, 1);
+  net.SetIn(1, 2, 1);
+  net.SetOut(1, 3, 1);
   std::string label;
   EXPECT_EQ(MarkingToText(net, FireInstantClosure(net, MakeMarking({1, 0, 0}), &label)), "0,0,1");
   EXPECT_EQ(label, ", t2м, t1м");
@@ -78,8 +78,8 @@ TEST(FireInstantClosure, LowerNumberEnabledByLaterFiringWaitsForNextPass) {
 
 TEST(FireInstantClosure, EndlessFiringStopsWithMessage) {
   NetModel net = TinyNet(1, 1);
-  net.InstantFlags = {1};
-  net.DQ[0][0] = 1;  // no input place: always enabled
+  net.SetInstantFlag(1, 1);
+  net.SetOut(1, 1, 1);  // no input place: always enabled
   EXPECT_USER_ERROR(FireInstantClosure(net, MakeMarking({3}), nullptr),
                     "Мгновенные переходы срабатывают бесконечно в маркировке (3)");
 }
@@ -87,16 +87,17 @@ TEST(FireInstantClosure, EndlessFiringStopsWithMessage) {
 TEST(MarkingToText, OmegaNegativeAndEveryPlace) {
   NetModel net = TinyNet(3, 1);
   EXPECT_EQ(MarkingToText(net, MakeMarking({666, -2, 666})), "W,-2,W");
-  net.PlaceCount = 20;
+  net.Resize(20, 1);
   EXPECT_EQ(MarkingToText(net, Marking{}), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
 }
 
 TEST(Marking, OperationsLookOnlyAtPlaceCount) {
-  NetModel net = TinyNet(2, 1);
-  net.DI[0][2] = 5;  // beyond PlaceCount
+  NetModel net = TinyNet(3, 1);
+  net.SetIn(1, 3, 5);
+  net.Resize(2, 1);  // P3 now beyond PlaceCount
   EXPECT_TRUE(MarkingsEqual(net, MakeMarking({1, 2, 3}), MakeMarking({1, 2, 9})));
   EXPECT_TRUE(TransitionEnabled(net, MakeMarking({0, 0, 0}), 1));
-  net.DI[0][0] = 666;
+  net.SetIn(1, 1, 666);
   EXPECT_TRUE(TransitionEnabled(net, MakeMarking({666, 0}), 1));
   EXPECT_EQ(FireTransition(net, MakeMarking({666, 0}), 1)[1], 0);
 }

@@ -62,24 +62,15 @@ TEST(TokenGame, TheNetItWasMadeFromIsNeverTouched) {
   EXPECT_TRUE(Same(net, net.InitialMarking, before.InitialMarking));
   EXPECT_FALSE(Same(net, game.Current(), net.InitialMarking));
   // Later changes of the study's net do not reach the game either.
-  net.DI[6][6] = 5;
-  EXPECT_EQ(game.Net().DI[6][6], 1);
+  net.SetIn(7, 7, 5);
+  EXPECT_EQ(game.Net().In(7, 7), 1);
 }
 
 TEST(TokenGame, AClosureThatNeverEndsKeepsTheMarking) {
   // T1 (timed) puts a token into P2; T2 and T3 (instantaneous) pass it back
   // and forth for ever.
-  NetModel net;
-  net.PlaceCount = 3;
-  net.TransitionCount = 3;
-  net.InitialMarking[1] = 1;
-  net.DI[0] = {1, 0, 0};
-  net.DQ[0] = {0, 1, 0};
-  net.DI[1] = {0, 1, 0};
-  net.DQ[1] = {0, 0, 1};
-  net.DI[2] = {0, 0, 1};
-  net.DQ[2] = {0, 1, 0};
-  net.InstantFlags = {0, 1, 1};
+  const NetModel net =
+      testing::MakeNet({1, 0, 0}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {0, 1, 0}}, {0, 1, 1});
   TokenGame game(net);
   EXPECT_THROW(game.Fire(1), UserError);
   EXPECT_TRUE(Same(net, game.Current(), net.InitialMarking));

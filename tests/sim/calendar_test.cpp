@@ -21,7 +21,7 @@ struct Row {
 };
 
 ParameterTable MakeTable(const std::vector<Row>& rows) {
-  ParameterTable table{};
+  ParameterTable table = ParameterTable(MaxTransitions);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     TransitionParameters& p = table[i];
     p.Number = static_cast<int>(i) + 1;
@@ -68,7 +68,7 @@ int DrawsBetween(double from, double to) {
 struct CalendarFixture : ::testing::Test {
   Generators gen;
   EventCalendar cal;
-  ParameterTable table{};
+  ParameterTable table = ParameterTable(MaxTransitions);
 
   void Use(const std::vector<Row>& rows, double step = 0.003) {
     table = MakeTable(rows);

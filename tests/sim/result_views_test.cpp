@@ -72,8 +72,7 @@ TEST(PrepareSimulationTables, BeforeAnyTreeShowsOneMarkingOfZeros) {
 
 TEST(PrepareSimulationTables, ARowAndColumnForEveryMarking) {
   NetModel net;
-  net.PlaceCount = 3;
-  net.TransitionCount = 1;
+  net.Resize(3, 1);
   // The same grids are prepared again and again, from a long list down to a
   // short one, as the user rebuilds trees.
   StringGrid transitions(11, 11, 1, 1), statistics(StatisticsColumns, MinStatisticsRows, 1, 1);

@@ -251,7 +251,7 @@ bool SameResult(const SimulationResult& a, const SimulationResult& b) {
 // listed, the parameter table as cell texts of rows 1..7.
 struct SmallNet {
   NetModel net;
-  ParameterTable params{};
+  ParameterTable params = ParameterTable(MaxTransitions);
   ReachableSet reachable;
 };
 
@@ -269,7 +269,7 @@ SmallNet MakeSmallNet(std::vector<std::vector<int>> di, std::vector<std::vector<
   }
   s.reachable.LastMarkingIndex = static_cast<int>(markings.size()) - 1;
   for (std::size_t k = 0; k < markings.size(); ++k)
-    for (std::size_t p = 0; p < markings[k].size(); ++p) s.reachable.ReachableMarkings[k].tokens[p] = markings[k][p];
+    s.reachable.ReachableMarkings[k].tokens.assign(markings[k].begin(), markings[k].end());
   return s;
 }
 
@@ -392,7 +392,7 @@ TEST(Simulation, SelfLoopAndInstantClosure) {
   // to M0 after the closure, so only [0][0] grows and M0's return time
   // grows by 0 each time.
   SmallNet s = MakeSmallNet({{1, 0}, {0, 1}}, {{0, 1}, {1, 0}}, {1, 0}, {{1, 0}});
-  s.net.InstantFlags[1] = 1;
+  s.net.SetInstantFlag(2, 1);
   Generators gen;
   gen.UniformState = 0.5;
   Simulation sim(gen);
@@ -563,7 +563,7 @@ TEST(Simulation, FailuresKeepThePreviousResult) {
        [](SmallNet& s) {
          s.params[0].ConflictGroup = s.params[1].ConflictGroup = 9;
          s.params[0].ConflictInterval = s.params[1].ConflictInterval = 0;
-         s.net.DI[1] = s.net.DI[0];
+         for (int p = 1; p <= s.net.PlaceCount; ++p) s.net.SetIn(2, p, s.net.In(1, p));
        },
        100, "Конфликт в группе 9: сумма интервалов участников не больше 0"},
   };

@@ -31,7 +31,7 @@ struct Timing {
 };
 
 ParameterTable Parameters(const std::vector<Timing>& timings) {
-  ParameterTable table{};
+  ParameterTable table = ParameterTable(MaxTransitions);
   for (std::size_t i = 0; i < timings.size(); ++i) {
     TransitionParameters& p = table[i];
     p.Number = static_cast<std::int32_t>(i) + 1;

@@ -88,7 +88,7 @@ TEST(ExactSolutionAgainstRuns, LongRunsAgreeWithTheExactValues) {
   for (const CheckedNet& c : nets) {
     SCOPED_TRACE(c.name);
     const NetModel net = MakeNet(c.initial, c.di, c.dq);
-    ParameterTable parameters{};
+    ParameterTable parameters = ParameterTable(MaxTransitions);
     for (std::size_t i = 0; i < c.timings.size(); ++i)
       parameters[i] = {
           static_cast<std::int32_t>(i) + 1, 0, c.timings[i].group, 0, 0, 0, c.timings[i].lambda, c.timings[i].g};

@@ -16,15 +16,15 @@ using Rows = std::vector<std::vector<int>>;
 // di/dq: one row per transition, one entry per place; flags default to 0.
 inline NetModel MakeNet(std::vector<int> initial, const Rows& di, const Rows& dq, std::vector<int> flags = {}) {
   NetModel net;
-  net.PlaceCount = static_cast<int>(initial.size());
-  net.TransitionCount = static_cast<int>(di.size());
+  net.Resize(static_cast<int>(initial.size()), static_cast<int>(di.size()));
   for (int p = 1; p <= net.PlaceCount; ++p) net.InitialMarking[p] = initial[static_cast<std::size_t>(p - 1)];
   for (std::size_t t = 0; t < di.size(); ++t) {
+    const int row = static_cast<int>(t) + 1;
     for (std::size_t p = 0; p < initial.size(); ++p) {
-      net.DI[t][p] = di[t][p];
-      net.DQ[t][p] = dq[t][p];
+      net.SetIn(row, static_cast<int>(p) + 1, di[t][p]);
+      net.SetOut(row, static_cast<int>(p) + 1, dq[t][p]);
     }
-    if (t < flags.size()) net.InstantFlags[t] = flags[t];
+    if (t < flags.size()) net.SetInstantFlag(row, flags[t]);
   }
   return net;
 }

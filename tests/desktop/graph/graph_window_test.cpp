@@ -14,6 +14,7 @@
 #include "platform/convert.h"
 #include "support/markov_fixture.h"
 #include "support/message_boxes.h"
+#include "support/nets.h"
 #include "support/study_internals.h"
 
 namespace petrilab {
@@ -24,15 +25,7 @@ namespace {
 struct Graph {
   Graph() {
     NetModel& net = StudyInternals::Net(study);
-    net.PlaceCount = 2;
-    net.TransitionCount = 3;
-    net.DI[0] = {1, 0};
-    net.DQ[0] = {0, 1};
-    net.DI[1] = {0, 1};
-    net.DQ[1] = {1, 0};
-    net.DI[2] = {1, 0};
-    net.DQ[2] = {1, 0};
-    net.InitialMarking[1] = 1;
+    net = testing::MakeNet({1, 0}, {{1, 0}, {0, 1}, {1, 0}}, {{0, 1}, {1, 0}, {1, 0}});
     study.BuildTree();
     StringGrid table(net.TransitionCount + 1, 8, 1, 1);
     for (int t = 1; t <= net.TransitionCount; ++t) {

@@ -284,7 +284,7 @@ TEST_F(FileMenu, AFileThatDoesNotReadLeavesGridsEditsAndNetUntouched) {
     EXPECT_EQ(form.FilePath, good);
     EXPECT_EQ(study.Net().InitialMarking.tokens, net.InitialMarking.tokens);
     EXPECT_EQ(study.Net().PlaceCount, net.PlaceCount);
-    EXPECT_EQ(study.Net().DI, net.DI);
+    EXPECT_EQ(study.Net().DI(), net.DI());
     EXPECT_EQ(form.RecentFiles, std::vector<std::string>{good});
   }
 }
@@ -306,7 +306,7 @@ TEST_F(FileMenu, AHalfEnteredNetReopensAsSavedWithItsBadCellSelected) {
   EXPECT_EQ(form.SelectedCell->grid, NetGridId::DQ);
   EXPECT_EQ(form.SelectedCell->col, 3);
   EXPECT_EQ(form.SelectedCell->row, 2);
-  EXPECT_EQ(study.Net().DQ, net.DQ);  // the net keeps what it had
+  EXPECT_EQ(study.Net().DQ(), net.DQ());  // the net keeps what it had
   EXPECT_EQ(study.Net().InitialMarking.tokens, net.InitialMarking.tokens);
 }
 

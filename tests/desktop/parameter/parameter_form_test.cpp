@@ -15,15 +15,15 @@ namespace {
 using ::testing::HasSubstr;
 
 const Marking SampleM0 = [] {
-  Marking m;
+  Marking m(MaxPlaces);
   const int tokens[] = {0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1};
   for (int p = 1; p <= 11; ++p) m[p] = tokens[p - 1];
   return m;
 }();
 
 bool SameNet(const NetModel& a, const NetModel& b) {
-  return a.PlaceCount == b.PlaceCount && a.TransitionCount == b.TransitionCount && a.DI == b.DI && a.DQ == b.DQ &&
-         a.InitialMarking.tokens == b.InitialMarking.tokens && a.InstantFlags == b.InstantFlags;
+  return a.PlaceCount == b.PlaceCount && a.TransitionCount == b.TransitionCount && a.DI() == b.DI() &&
+         a.DQ() == b.DQ() && a.InitialMarking.tokens == b.InitialMarking.tokens && a.InstantFlags() == b.InstantFlags();
 }
 
 struct GridShape {
@@ -106,7 +106,7 @@ TEST(ParameterForm, TwelvePlacesAddAnEmptyP12ThatBlocksTheLoadUntilFilled) {
   EXPECT_EQ(form.SelectedCell->grid, NetGridId::Marking);
   EXPECT_EQ(form.SelectedCell->col, 11);
   EXPECT_EQ(form.SelectedCell->row, 1);
-  EXPECT_EQ(net.DI, before.DI);
+  EXPECT_EQ(net.DI(), before.DI());
   EXPECT_EQ(net.InitialMarking.tokens, before.InitialMarking.tokens);
 
   // Filling the marking cell moves the failure on to the first empty DI cell.
@@ -137,7 +137,7 @@ TEST(ParameterForm, FivePlacesShrinkTheGridsAndKeepTheHiddenCells) {
   form.LabeledEdit1.Text = "5";
   form.SpeedButton4Click();
   EXPECT_EQ(net.PlaceCount, 5);
-  EXPECT_EQ(net.DI, before.DI);  // the matrices wait for "Закрепить Параметры"
+  EXPECT_EQ(net.DI(), before.DI());  // the matrices wait for "Закрепить Параметры"
   GridShape shape = ShapeOf(form);
   EXPECT_EQ(shape.markingCols, 5);
   EXPECT_EQ(shape.tableCols, 12);

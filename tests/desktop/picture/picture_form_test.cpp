@@ -62,11 +62,18 @@ TEST(PictureForm, NetsAreDrawnAlikeWhenTheirPicturesAgree) {
   const Case cases[] = {
       {"nothing", [](NetModel&) {}, true},
       {"a place fewer", [](NetModel& n) { --n.PlaceCount; }, false},
-      {"a DI weight", [](NetModel& n) { n.DI[0][0] = 3; }, false},
-      {"a DQ arc", [](NetModel& n) { n.DQ[4][0] = 1; }, false},
+      {"a DI weight", [](NetModel& n) { n.SetIn(1, 1, 3); }, false},
+      {"a DQ arc", [](NetModel& n) { n.SetOut(5, 1, 1); }, false},
       {"a token", [](NetModel& n) { n.InitialMarking[1] = 1; }, false},
-      {"T3 instantaneous", [](NetModel& n) { n.InstantFlags[2] = 1; }, false},
-      {"beyond the counts", [](NetModel& n) { n.DI[15][15] = 1; }, true},
+      {"T3 instantaneous", [](NetModel& n) { n.SetInstantFlag(3, 1); }, false},
+      {"beyond the counts",
+       [](NetModel& n) {
+         const int places = n.PlaceCount, transitions = n.TransitionCount;
+         n.Resize(16, 16);
+         n.SetIn(16, 16, 1);
+         n.Resize(places, transitions);
+       },
+       true},
   };
   for (const Case& c : cases) {
     NetModel changed = sample;

@@ -134,7 +134,7 @@ TEST(TreeForm, ExportDotWritesTheTreeTheTableShows) {
   EXPECT_NE(dot.find("digraph"), std::string::npos);
 
   // The net changing under a shown tree does not change what is exported.
-  w.net.PlaceCount = 3;
+  w.net.Resize(3, w.net.TransitionCount);
   w.form.ExportDot(path);
   EXPECT_EQ(read(), dot);
 
