@@ -178,10 +178,18 @@ bool AnyInstantEnabled(const NetModel& net, const Marking& m) {
 
 Marking FireInstantClosure(const NetModel& net, const Marking& m, std::string* label) {
   Marking c = m;
+  Marking start;
+  FireInstantClosureInPlace(net, c, start, label);
+  return c;
+}
+
+void FireInstantClosureInPlace(const NetModel& net, Marking& c, Marking& start, std::string* label) {
+  assert(&c != &start);
+  start = c;
   int passes = 0;
   do {
     if (++passes > MaxInstantPasses)
-      throw UserError("Мгновенные переходы срабатывают бесконечно в маркировке (" + MarkingToText(net, m) + ")");
+      throw UserError("Мгновенные переходы срабатывают бесконечно в маркировке (" + MarkingToText(net, start) + ")");
     // Enabling is tested against the current marking, so a firing earlier
     // in the pass can enable or disable a later transition.
     for (int t = 1; t <= net.TransitionCount; ++t) {
@@ -195,7 +203,6 @@ Marking FireInstantClosure(const NetModel& net, const Marking& m, std::string* l
       }
     }
   } while (AnyInstantEnabled(net, c));
-  return c;
 }
 
 std::string MarkingToText(const NetModel& net, const Marking& m) {

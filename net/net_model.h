@@ -122,6 +122,9 @@ bool AnyInstantEnabled(const NetModel& net, const Marking& m);
 // forever fails after MaxInstantPasses passes with a message naming the
 // marking it started from.
 Marking FireInstantClosure(const NetModel& net, const Marking& m, std::string* label);
+// The same in place; start keeps a copy of where it started, for the message
+// (copied by assignment, so storage of the size allocates nothing).
+void FireInstantClosureInPlace(const NetModel& net, Marking& m, Marking& start, std::string* label);
 
 // "0,0,1,W,...": every place 1..PlaceCount, 666 written "W".
 std::string MarkingToText(const NetModel& net, const Marking& m);

@@ -96,6 +96,8 @@ void Simulation::Reset(Random& random, const NetModel& net, const ReachableSet& 
   calendar_.InsertEvent({endTime, EndEvent, 0}, random);
   calendar_.CurrentTime = 0;
   currentMarking_ = net.InitialMarking;
+  fired_ = net.InitialMarking;
+  closureStart_ = net.InitialMarking;
   currentIndex_ = NotLookedUp;
 }
 
@@ -126,7 +128,9 @@ template <class Random>
   calendar_.CurrentTime = time;
   Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
   if (!step.known) {
-    Marking m = FireTransition(*net_, reachable_->ReachableMarkings[static_cast<std::size_t>(a)], t);
+    Marking& m = fired_;
+    m = reachable_->ReachableMarkings[static_cast<std::size_t>(a)];
+    FireTransitionInPlace(*net_, m, t);
     int index = NotNumbered;
     const bool dead = Settle(random, m, index);
     if (dead) stopRequested_ = true;
@@ -191,7 +195,7 @@ bool Simulation::Settle(Random& random, Marking& m, int& index) {
     index = FindNumber(m);
     return true;
   }
-  m = FireInstantClosure(net, m, nullptr);
+  FireInstantClosureInPlace(net, m, closureStart_, nullptr);
   index = FindNumber(m);
   SchedulePendingFrom(random, index >= 0 ? enabled_[static_cast<std::size_t>(index)] : EnabledMask(m));
   return false;

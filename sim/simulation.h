@@ -153,6 +153,10 @@ private:
   // The current marking by number; in full only while it has no number.
   int currentIndex_ = NotLookedUp;
   Marking currentMarking_{};
+  // Room for a firing's marking and the start of its closure, made once per
+  // run so that the first firing of a step allocates nothing.
+  Marking fired_{};
+  Marking closureStart_{};
   double previousTime_ = 0;
   bool stopRequested_ = false;
   std::int64_t firingLimit_ = INT64_MAX;
