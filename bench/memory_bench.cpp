@@ -53,7 +53,7 @@ void BM_RunMemory(benchmark::State& state) {
   const bool ring = state.range(0) == 1;
   const std::int64_t time = (ring ? 20000 : 10000) * state.range(1);
   Study study(0.5, 2026);
-  const RunSettings settings{std::to_string(time), "0,003", 0, GeneratorKind::Classic};
+  const RunSettings settings{static_cast<double>(time), StrToFloat(DefaultModelStep), 0, GeneratorKind::Classic};
   std::int64_t runAllocations = 0, runBytes = 0, firings = 0;
   double peakBefore = 0;
   try {

@@ -21,7 +21,8 @@ void BM_SampleReplications(benchmark::State& state) {
   study.LoadSheet(SampleNetSheet());
   study.BuildTree();
   ReplicationSettings settings;
-  settings.run = {"20000", "0,003", 0, state.range(1) == 0 ? GeneratorKind::Classic : GeneratorKind::Pcg64};
+  settings.run = {20000, StrToFloat(DefaultModelStep), 0,
+                  state.range(1) == 0 ? GeneratorKind::Classic : GeneratorKind::Pcg64};
   settings.replications = ReplicationCount;
   settings.jobs = static_cast<int>(state.range(0));
   settings.seed = 1;

@@ -35,7 +35,8 @@ NetSheet PingPong(const char* g2) {
 void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime,
             GeneratorKind generator = GeneratorKind::Classic) {
   Study study(0.5, 2026);
-  const RunSettings settings{endTime, "0,003", 0, generator};
+  RunSettings settings = ReadRunSettings(endTime, DefaultModelStep);
+  settings.generator = generator;
   std::int64_t firings = 0;
   try {
     study.LoadSheet(ThroughNetFile(sheet));

@@ -112,7 +112,10 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     RunProgress progress;
     if (settings.progress)
       progress = [&](double modelTime) { return settings.progress(modelTime, study.Runner().FiringsSoFar()); };
-    study.Simulate({settings.time, settings.step, settings.maxFirings, settings.generator}, progress);
+    RunSettings run = ReadRunSettings(settings.time, settings.step);
+    run.maxFirings = settings.maxFirings;
+    run.generator = settings.generator;
+    study.Simulate(run, progress);
     study.ShowCounts(tables.transitions);
     study.ShowStatistics(tables.statistics);
 

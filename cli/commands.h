@@ -13,6 +13,7 @@
 #include "graph/markov_graph.h"
 #include "net/net_sheet.h"
 #include "sim/generators.h"
+#include "study/study.h"
 
 namespace petrilab::cli {
 
@@ -46,8 +47,8 @@ CommandOutput Failure(const std::string& message);
 CommandOutput TreeCommand(const NetSheet& sheet);
 
 struct SimulateSettings {
-  std::string time = "1000";   // the text of "Задаваемое время"
-  std::string step = "0,003";  // the text of "Шаг моделирования"
+  std::string time = DefaultRunTime;    // the text of "Задаваемое время"
+  std::string step = DefaultModelStep;  // the text of "Шаг моделирования"
   GeneratorKind generator = GeneratorKind::Classic;
   double uniformState = 0;      // classic: the generator's state at the start of the run
   std::uint64_t pcgSeed = 0;    // pcg64: the run draws from pcg64(pcgSeed, 0)

@@ -67,7 +67,9 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
     study.LoadSheet(sheet);
     study.BuildTree();
     ReplicationSettings run;
-    run.run = {settings.time, settings.step, settings.maxFirings, settings.generator};
+    run.run = ReadRunSettings(settings.time, settings.step);
+    run.run.maxFirings = settings.maxFirings;
+    run.run.generator = settings.generator;
     run.replications = settings.replications;
     run.jobs = settings.jobs;
     run.seed = settings.seed;

@@ -9,12 +9,13 @@
 #include "cli/commands.h"
 #include "net/net_sheet.h"
 #include "sim/generators.h"
+#include "study/study.h"
 
 namespace petrilab::cli {
 
 struct ReplicateSettings {
-  std::string time = "1000";
-  std::string step = "0,003";
+  std::string time = DefaultRunTime;
+  std::string step = DefaultModelStep;
   std::int64_t maxFirings = 0;
   GeneratorKind generator = GeneratorKind::Classic;
   std::int64_t replications = 30;

@@ -16,7 +16,7 @@ namespace petrilab::cli {
 inline constexpr std::int64_t DefaultMaxStates = 1'000'000;
 
 struct SolveSettings {
-  std::string step = "0,003";  // the text of "Шаг моделирования", for the per-step probabilities
+  std::string step = DefaultModelStep;  // the text of "Шаг моделирования", for the per-step probabilities
   std::int64_t maxStates = DefaultMaxStates;
   ExactProgress progress;  // a false from it fails the command with ExactStoppedMessage
 };

@@ -68,13 +68,21 @@ void WriteStatistics(const SimulationResult& result, StringGrid& statistics) {
 
 double ReadModelStep(std::string_view text) {
   const double step = StrToFloat(text);
-  if (!(step > 0)) throw UserError("Шаг моделирования должен быть больше 0: '" + std::string(text) + "'");
+  RefuseModelStep(step, text);
   return step;
 }
 
+void RefuseModelStep(double step, std::string_view text) {
+  if (!(step > 0)) throw UserError("Шаг моделирования должен быть больше 0: '" + std::string(text) + "'");
+}
+
 std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n, StringGrid& steps) {
+  return ComputeStepCounts(ReadModelStep(stepText), statistics, n, steps);
+}
+
+std::string ComputeStepCounts(double step, const StringGrid& statistics, int n, StringGrid& steps) {
   assert(n >= 1 && n <= MaxMarkings);
-  const double step = ReadModelStep(stepText);
+  RefuseModelStep(step, FloatToStr(step));
   std::array<double, MaxMarkings> residence{};
   for (int i = 0; i < n; ++i) {
     const std::string& text = statistics.Cell(ResidenceColumn, i + 1);

@@ -42,12 +42,15 @@ void WriteStatistics(const SimulationResult& result, StringGrid& statistics);
 // residence times by zero after the whole run, so both are refused first
 // with a message naming the step.
 double ReadModelStep(std::string_view text);
+// The same refusal of a step converted from text.
+void RefuseModelStep(double step, std::string_view text);
 
 // "Частоты": steps per marking (residence time / step, an extended quotient
 // formatted directly) into the step table, and the running total of the
 // residence times, returned as text for "Время (подсчитанное)". Reads column
 // 3 of the statistics table; n markings.
 std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n, StringGrid& steps);
+std::string ComputeStepCounts(double step, const StringGrid& statistics, int n, StringGrid& steps);
 
 // "Вероятности": rewrites the transition table in place into per-step
 // probabilities, dividing row i by the step count of marking i. A marking

@@ -143,9 +143,10 @@ double StudentT975(std::int64_t df) {
 ReplicationSummary RunReplications(const Study& study, const StringGrid& table, const ReplicationSettings& settings,
                                    const ReplicationKeepGoing& keepGoing, const ReplicationDone& done) {
   assert(settings.replications >= 2 && settings.jobs >= 1);
-  // Read in the order "Запуск моделирования" reads them.
-  const double endTime = StrToFloat(settings.run.time);
-  const double modelStep = ReadModelStep(settings.run.step);
+  // Checked in the order "Запуск моделирования" checks them.
+  const double endTime = settings.run.time;
+  const double modelStep = settings.run.step;
+  RefuseModelStep(modelStep, FloatToStr(modelStep));
   const ParameterTable parameters = ReadTransitionParameters(table, study.Net().TransitionCount);
   study.NeedTreeOfThisNet();
   const std::int64_t n = settings.replications;
@@ -218,7 +219,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
         PrepareSimulationTables(study.Net(), study.Reachable(), tables.transitions, tables.statistics);
         WriteTransitionCounts(result, tables.transitions);
         WriteStatistics(result, tables.statistics);
-        ComputeStepCounts(settings.run.step, tables.statistics, markings, tables.steps);
+        ComputeStepCounts(modelStep, tables.statistics, markings, tables.steps);
         ComputeTransitionProbabilities(tables.steps, markings, tables.transitions);
         for (std::size_t a = 0; a < m; ++a) {
           const MarkingStats& s = result.MarkingStatistics[a];

@@ -158,9 +158,20 @@ void Study::NeedTreeOfThisNet() const {
   if (!treeOfThisNet_) throw UserError(std::string("Дерево достижимости построено для прежней сети") + Build);
 }
 
+RunSettings ReadRunSettings(std::string_view time, std::string_view step, std::string_view timeCaption,
+                            std::string_view stepCaption) {
+  const auto read = [](std::string_view caption, std::string_view text) {
+    return caption.empty() ? StrToFloat(text) : FieldToFloat(caption, text);
+  };
+  RunSettings settings;
+  settings.time = read(timeCaption, time);
+  settings.step = read(stepCaption, step);
+  RefuseModelStep(settings.step, step);
+  return settings;
+}
+
 void Study::Simulate(const RunSettings& settings, const StringGrid& table, const RunProgress& progress) {
-  const double endTime = StrToFloat(settings.time);
-  const double modelStep = ReadModelStep(settings.step);
+  RefuseModelStep(settings.step, FloatToStr(settings.step));
   const ParameterTable parameters = ReadTransitionParameters(table, net_.TransitionCount);
   NeedTreeOfThisNet();
   runner_.LimitFirings(settings.maxFirings > 0 ? settings.maxFirings : INT64_MAX);
@@ -168,7 +179,7 @@ void Study::Simulate(const RunSettings& settings, const StringGrid& table, const
     runner_.DrawFrom(&pcg_);
   else
     runner_.DrawFrom(&random_);
-  runner_.Run(net_, reachable_, parameters, endTime, modelStep, progress);
+  runner_.Run(net_, reachable_, parameters, settings.time, settings.step, progress);
   Changed(StudyChange::Run);
 }
 
@@ -192,6 +203,10 @@ void Study::ShowStatistics(StringGrid& statistics) const { WriteStatistics(runne
 
 std::string Study::ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, StringGrid& steps) const {
   return petrilab::ComputeStepCounts(stepText, statistics, MarkingCount(), steps);
+}
+
+std::string Study::ComputeStepCounts(double step, const StringGrid& statistics, StringGrid& steps) const {
+  return petrilab::ComputeStepCounts(step, statistics, MarkingCount(), steps);
 }
 
 void Study::ComputeProbabilities(const StringGrid& steps, StringGrid& transitions) const {

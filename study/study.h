@@ -17,6 +17,7 @@
 #include "net/load_net.h"
 #include "net/net_model.h"
 #include "net/net_sheet.h"
+#include "platform/convert.h"
 #include "platform/string_grid.h"
 #include "sim/generators.h"
 #include "sim/simulation.h"
@@ -25,15 +26,25 @@
 
 namespace petrilab {
 
-// The settings of one run as the simulation window holds them: texts,
-// converted when the run starts.
+// What "Задаваемое время" and "Шаг моделирования" show before a user
+// changes them, in the window and as petrilab-cli's defaults.
+inline constexpr const char* DefaultRunTime = "1000";
+inline constexpr const char* DefaultModelStep = "0,003";
+
+// The settings of one run, converted from the fields by ReadRunSettings.
 struct RunSettings {
-  std::string time = "1000";    // "Задаваемое время"
-  std::string step = "0,003";   // "Шаг моделирования"
-  std::int64_t maxFirings = 0;  // a run stops with a message after this many firings; 0: no limit
+  double time = StrToFloat(DefaultRunTime);    // "Задаваемое время"
+  double step = StrToFloat(DefaultModelStep);  // "Шаг моделирования", > 0
+  std::int64_t maxFirings = 0;                 // a run stops with a message after this many firings; 0: no limit
   // "Генератор": the classic stream (the default) or PCG64.
   GeneratorKind generator = GeneratorKind::Classic;
 };
+
+// The two fields converted as "Запуск моделирования" converts them: the
+// time, then the step, which is refused unless greater than 0. A text that
+// is no number is named by its field's caption when one is given.
+RunSettings ReadRunSettings(std::string_view time, std::string_view step, std::string_view timeCaption = {},
+                            std::string_view stepCaption = {});
 
 // The simulation window's three tables, in the shapes the window gives them
 // before its first run.
@@ -114,9 +125,8 @@ public:
   // the tree.
   void NeedTreeOfThisNet() const;
 
-  // "Запуск моделирования": the time and the step converted in that order
-  // (a negative step refused), then the table's values, then the tree
-  // checked (NeedTreeOfThisNet), then the run,
+  // "Запуск моделирования": the step refused unless greater than 0, the
+  // table's values, the tree checked (NeedTreeOfThisNet), then the run,
   // drawing from the stream settings.generator names (each stream goes on
   // from where the previous run on it stopped). A failure throws UserError
   // and Runner().Result() keeps the previous run.
@@ -140,6 +150,7 @@ public:
   // "Частоты": steps per marking into the step table from the residence
   // times of the statistics table; returns "Время (подсчитанное)".
   std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, StringGrid& steps) const;
+  std::string ComputeStepCounts(double step, const StringGrid& statistics, StringGrid& steps) const;
   // "Вероятности": the transition table rewritten in place from counts into
   // per-step probabilities, from the step table.
   void ComputeProbabilities(const StringGrid& steps, StringGrid& transitions) const;

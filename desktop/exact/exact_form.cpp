@@ -63,8 +63,7 @@ ExactForm::ExactForm(Study& study, const StringGrid& parameterTable) : study_(st
 ExactForm::Job ExactForm::Prepare() const {
   Job job;
   job.settings.replications = ReadCount(ReplicationsEdit, 2, 100000);
-  FieldToFloat(TimeEdit.LabelCaption, TimeEdit.Text);
-  job.settings.run.time = TimeEdit.Text;
+  job.settings.run = ReadRunSettings(TimeEdit.Text, DefaultModelStep, TimeEdit.LabelCaption);
   job.settings.run.generator = GeneratorChoice.ItemIndex == 1 ? GeneratorKind::Pcg64 : GeneratorKind::Classic;
   job.settings.seed = static_cast<std::uint64_t>(ReadCount(SeedEdit, 0, INT32_MAX));
   job.settings.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

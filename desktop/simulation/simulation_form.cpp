@@ -64,11 +64,11 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
   Edit1.Text = IntToStr(study_.Reachable().LastMarkingIndex);
   // The run changes nothing that is shown: a failed or cancelled run throws
   // before any table is written.
-  // The fields in the order the run reads them, named when not numbers.
-  FieldToFloat(Label3.Caption, SpinEdit1.Text);
-  FieldToFloat(LabeledEdit2.LabelCaption, LabeledEdit2.Text);
+  // The fields named when not numbers.
+  RunSettings settings = ReadRunSettings(SpinEdit1.Text, LabeledEdit2.Text, Label3.Caption, LabeledEdit2.LabelCaption);
+  settings.generator = Generator();
   try {
-    study_.Simulate({SpinEdit1.Text, LabeledEdit2.Text, 0, Generator()}, parameterTable_, progress);
+    study_.Simulate(settings, parameterTable_, progress);
   } catch (const CellError& e) {
     if (badCell_) badCell_(e);
     throw;

@@ -47,18 +47,18 @@ public:
   // Steps per marking: column c is marking c; one fixed row, no fixed column.
   StringGrid& StringGrid4 = tables_.steps;
 
-  RadioButton RadioButton1{"Частоты", true, true};               // view: counts in StringGrid1
-  RadioButton RadioButton2{"Вероятности", false, false};         // view: per-step probabilities; shown by Button1
-  Edit LabeledEdit2{"0,003", true, false, "Шаг моделирования"};  // the model step of a run and of Button1
-  Edit LabeledEdit1{"0", true, true, "Время (подсчитанное)"};    // total residence time, written by Button1
-  Button SpeedButton1{"Запуск моделирования"};                   // runs the net
-  Button Button1{"Частоты", false};                              // steps per marking; shown by a run
-  Button Button2{"Построить граф", false};                       // shows the graph window; shown by a run
-  Button ExactButton{"Точный анализ"};                           // shows the window "Точный анализ"
+  RadioButton RadioButton1{"Частоты", true, true};        // view: counts in StringGrid1
+  RadioButton RadioButton2{"Вероятности", false, false};  // view: per-step probabilities; shown by Button1
+  Edit LabeledEdit2{DefaultModelStep, true, false, "Шаг моделирования"};  // the model step of a run and of Button1
+  Edit LabeledEdit1{"0", true, true, "Время (подсчитанное)"};             // total residence time, written by Button1
+  Button SpeedButton1{"Запуск моделирования"};                            // runs the net
+  Button Button1{"Частоты", false};                                       // steps per marking; shown by a run
+  Button Button2{"Построить граф", false};                                // shows the graph window; shown by a run
+  Button ExactButton{"Точный анализ"};  // shows the window "Точный анализ"
   // The last marking number of the last run, for the graph window.
   Edit Edit1{"0", false, false, ""};
   // "Задаваемое время": the model time a run ends at, 100..10000.
-  Edit SpinEdit1{"1000", true, false, ""};
+  Edit SpinEdit1{DefaultRunTime, true, false, ""};
   static constexpr int SpinEdit1Min = 100;
   static constexpr int SpinEdit1Max = 10000;
   // "Генератор": the stream the runs draw from, classic (the default) or

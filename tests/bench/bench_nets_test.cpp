@@ -149,7 +149,7 @@ TEST(BenchNets, RunAllocationsDoNotGrowWithItsLength) {
     study.BuildTree();
     const auto run = [&](int time) {
       const std::int64_t before = allocations.load();
-      study.Simulate({std::to_string(time), "0,003", 0, c.generator});
+      study.Simulate({static_cast<double>(time), 0.003, 0, c.generator});
       return std::pair{allocations.load() - before, study.Runner().Result().AcceptedFirings};
     };
     run(c.time);

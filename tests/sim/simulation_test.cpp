@@ -483,7 +483,7 @@ TEST(Simulation, TheRunsSettingPicksTheStreamAndEachStreamGoesOnByItself) {
     study.LoadSheet(SampleNetSheet());
     study.BuildTree();
   };
-  RunSettings classic{"200", "0,003", 0, GeneratorKind::Classic};
+  RunSettings classic{200, 0.003, 0, GeneratorKind::Classic};
   RunSettings pcg = classic;
   pcg.generator = GeneratorKind::Pcg64;
 

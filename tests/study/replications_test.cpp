@@ -80,7 +80,7 @@ TEST(Replications, AreSingleRunsFromStatesDrawnFromTheSeed) {
   const NetSheet sheet = PingPong();
   Prepared replicated(sheet);
   ReplicationSettings settings;
-  settings.run = {"50", "0,01", 0};
+  settings.run = {50, 0.01, 0};
   settings.replications = 5;
   settings.jobs = 2;
   settings.seed = 2026;
@@ -131,7 +131,7 @@ bool SameBits(const Estimate& a, const Estimate& b) {
 TEST(Replications, ThreadsDoNotChangeABit) {
   Prepared sample(SampleNetSheet());
   ReplicationSettings settings;
-  settings.run = {"300", "0,003", 0};
+  settings.run = {300, 0.003, 0};
   settings.replications = 7;
   settings.seed = 11;
   settings.jobs = 1;
@@ -163,20 +163,20 @@ std::string Failure(Prepared& p, const ReplicationSettings& settings, const Repl
 
 TEST(Replications, OneFailureStopsThemAll) {
   ReplicationSettings settings;
-  settings.run = {"1e9", "0,003", 1000};
+  settings.run = {1e9, 0.003, 1000};
   settings.replications = 64;
   settings.jobs = 4;
   Prepared sample(SampleNetSheet());
   EXPECT_EQ(Failure(sample, settings), "Моделирование остановлено: достигнут предел числа срабатываний (1000)");
   // The caller's stop: every run ends at its next look, with the run's message.
-  settings.run = {"1e9", "0,003", 0};
+  settings.run = {1e9, 0.003, 0};
   EXPECT_EQ(Failure(sample, settings, [] { return false; }), RunStoppedMessage);
   // A failure of every replication after its run: "Частоты" with a step so
   // small that the step counts pass the double range.
-  settings.run = {"10", "1e-320", 0};
+  settings.run = {10, 1e-320, 0};
   EXPECT_THAT(Failure(sample, settings), testing::StartsWith("Число шагов в маркировке M0: '"));
   // Step 0 is refused before any run.
-  settings.run = {"10", "0", 0};
+  settings.run = {10, 0, 0};
   EXPECT_EQ(Failure(sample, settings), "Шаг моделирования должен быть больше 0: '0'");
 }
 
@@ -188,9 +188,9 @@ TEST(Replications, ValuesWhoseSquaresOverflowKeepTheirSpread) {
   ReplicationSettings settings;
   settings.replications = 4;
   settings.seed = 1;
-  settings.run = {"20", "1", 0};
+  settings.run = {20, 1, 0};
   const ReplicationSummary unit = p.Run(settings);
-  settings.run = {"20", "1e-160", 0};
+  settings.run = {20, 1e-160, 0};
   const ReplicationSummary tiny = p.Run(settings);
   for (std::size_t a = 0; a < 2; ++a) {
     const Estimate& u = unit.steps[a];
@@ -210,7 +210,7 @@ TEST(Replications, AHalfWidthBeyondTheDoubleRangeIsRefusedByName) {
   ReplicationSettings settings;
   settings.replications = 2;
   settings.seed = 1;
-  settings.run = {"1,7E308", "1e300", 0};
+  settings.run = {1.7E308, 1e300, 0};
   EXPECT_EQ(Failure(p, settings),
             "Полуширина 95 % доверительного интервала (суммарное время пребывания маркировки M0) больше "
             "наибольшего представимого числа 1,79769313486232E308");
@@ -243,7 +243,7 @@ TEST(Replications, SayWhichMarkingsSomeRunsNeverVisitedAndGiveTheirStayOnlyWhenE
                                {"1", "1", "0,05", "1", "0,000000001"}, {"1", "1", "1", "1", "1"});
   Prepared p(sheet);
   ReplicationSettings settings;
-  settings.run = {"20", "0,01", 0};
+  settings.run = {20, 0.01, 0};
   settings.replications = 12;
   settings.jobs = 3;
   settings.seed = 7;
@@ -291,7 +291,7 @@ TEST(Replications, TheFirstFailureInReplicationOrderWhateverTheThreads) {
   const NetSheet sheet = PingPong();
   Prepared p(sheet);
   ReplicationSettings settings;
-  settings.run = {"5", "1e-320", 0};
+  settings.run = {5, 1e-320, 0};
   settings.replications = 8;
   int differing = 0;
   for (std::uint64_t seed = 1; seed <= 30; ++seed) {
@@ -348,7 +348,7 @@ TEST(Replications, Pcg64IntervalsCoverTheExactValues) {
     const ExactSolution exact = p.study.Solve();
     ASSERT_TRUE(exact.LongRun);
     ReplicationSettings settings;
-    settings.run = {"2000", "0,003", 0, GeneratorKind::Pcg64};
+    settings.run = {2000, 0.003, 0, GeneratorKind::Pcg64};
     settings.replications = 30;
     settings.jobs = 4;
     settings.seed = 2026;

@@ -42,7 +42,7 @@ struct StudyRun {
   StudyRun(const NetSheet& sheet, double endTime) {
     study.LoadSheet(sheet);
     study.BuildTree();
-    study.Simulate({FloatToStr(endTime), "0,003"});
+    study.Simulate(ReadRunSettings(FloatToStr(endTime), "0,003"));
   }
 
   MarkovRun Markov() const { return MakeMarkovRun(reachable.LastMarkingIndex, simulation.Result(), net, reachable); }

@@ -35,7 +35,7 @@ struct Graph {
       table.SetCell(t, 6, "1");
       table.SetCell(t, 7, "1");
     }
-    study.Simulate({"100", "0,003"}, table);
+    study.Simulate({100, 0.003}, table);
     form.Form.Show();
   }
 
