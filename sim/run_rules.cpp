@@ -63,28 +63,20 @@ bool SettleMarking(const NetModel& net, Marking& m) {
   return false;
 }
 
-double ConflictShareTotal(std::int32_t group, const std::vector<double>& shares) {
-  double total = 0;
-  for (double share : shares) total = static_cast<double>(static_cast<long double>(total) + share);
-  if (total <= 0)
-    throw UserError("Конфликт в группе " + std::to_string(group) + ": сумма интервалов участников не больше 0");
-  return total;
+void ThrowConflictShares(std::int32_t group) {
+  throw UserError("Конфликт в группе " + std::to_string(group) + ": сумма интервалов участников не больше 0");
 }
 
-ShareOdds DrawOdds(const std::vector<double>& shares) {
+ShareOdds DrawOdds(const std::vector<ShareInterval>& parts) {
   // [0, 1) cut where a part starts or ends; each piece goes to the last
   // member whose part holds it.
-  std::vector<ShareInterval> parts;
   std::vector<long double> cuts{0.0L, 1.0L};
-  double start = 0;
-  for (double share : shares) {
-    parts.push_back(NextShare(start, share));
-    for (long double x : {parts.back().low, parts.back().high})
+  for (const ShareInterval& part : parts)
+    for (long double x : {part.low, part.high})
       if (x > 0 && x < 1) cuts.push_back(x);
-  }
   std::sort(cuts.begin(), cuts.end());
   ShareOdds odds;
-  odds.wins.assign(shares.size(), 0.0L);
+  odds.wins.assign(parts.size(), 0.0L);
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
     const long double width = cuts[k + 1] - cuts[k];
     if (width <= 0) continue;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,14 +44,16 @@ private:
 // after the instantaneous closure, from which the run schedules.
 bool SettleMarking(const NetModel& net, Marking& m);
 
-// Conflicts among the pending transitions, settled group by group: the
-// group of the last pair of entries that share a non-zero conflict group,
-// its members in list order laid end to end on [0, 1) by their shares.
-//
-// The group of the last such pair of list entries; group(entry) gives an
-// entry's conflict group.
-template <class List, class Group>
-bool FindConflict(const List& list, const Group& group, std::int32_t& found) {
+// Conflicts among the pending transitions, settled group by group as long
+// as two entries of the list share a non-zero conflict group: the group of
+// the last such pair; its members, in list order, laid end to end on [0, 1)
+// by their shares; one winner drawn (a miss drawn again); every member taken
+// out of the list and the winner appended. group(entry) and share(entry)
+// give an entry's conflict group and share.
+
+// The group of the last pair of entries that share a non-zero group.
+template <class Entry, class Group>
+bool FindConflict(std::span<const Entry> list, const Group& group, std::int32_t& found) {
   bool any = false;
   const std::size_t n = list.size();
   for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -65,9 +68,77 @@ bool FindConflict(const List& list, const Group& group, std::int32_t& found) {
   return any;
 }
 
-// The sum of a group's shares as the run adds them, stored as a double
+[[noreturn]] void ThrowConflictShares(std::int32_t group);
+
+// The sum of group c's shares as the run adds them, stored as a double
 // after each member; a sum of 0 or less fails.
-double ConflictShareTotal(std::int32_t group, const std::vector<double>& shares);
+template <class Entry, class Group, class Share>
+double ConflictShareTotal(std::span<const Entry> list, const Group& group, const Share& share, std::int32_t c) {
+  double total = 0;
+  for (const Entry& e : list)
+    if (group(e) == c) total = static_cast<double>(static_cast<long double>(total) + share(e));
+  if (total <= 0) ThrowConflictShares(c);
+  return total;
+}
+
+// One member's part of [0, 1): [low, high], high worked out in extended
+// precision and not stored; the next part starts at high stored as a
+// double. A later member wins a point two parts share.
+struct ShareInterval {
+  long double low = 0, high = 0;
+  bool Covers(double u) const { return low <= u && high >= u; }
+};
+inline ShareInterval NextShare(double& start, double share) {
+  const ShareInterval part{start, static_cast<long double>(start) + share};
+  start = static_cast<double>(part.high);
+  return part;
+}
+
+// The entry of the list that a draw of u makes group c's winner, or -1 for
+// a miss.
+template <class Entry, class Group, class Share>
+std::ptrdiff_t DrawnMember(std::span<const Entry> list, const Group& group, const Share& share, std::int32_t c,
+                           double u) {
+  std::ptrdiff_t winner = -1;
+  double start = 0;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (group(list[i]) == c && NextShare(start, share(list[i])).Covers(u)) winner = static_cast<std::ptrdiff_t>(i);
+  return winner;
+}
+
+// A run gives a group up after MaxDrawRepetitions draws that all miss.
+[[noreturn]] void ThrowConflictUnresolved(std::int32_t group);
+
+// Draws group c's winner with uniform() until one is hit; its entry.
+template <class Entry, class Group, class Share, class Uniform>
+std::size_t DrawConflictWinner(std::span<const Entry> list, const Group& group, const Share& share, std::int32_t c,
+                               const Uniform& uniform) {
+  for (int draws = 0;; ++draws) {
+    if (draws == MaxDrawRepetitions) ThrowConflictUnresolved(c);
+    const std::ptrdiff_t winner = DrawnMember(list, group, share, c, uniform());
+    if (winner >= 0) return static_cast<std::size_t>(winner);
+  }
+}
+
+// The chance that one draw makes each of group c's members the winner, in
+// list order, and the chance that it hits any.
+struct ShareOdds {
+  std::vector<long double> wins;
+  long double covered = 0;
+};
+ShareOdds DrawOdds(const std::vector<ShareInterval>& parts);
+template <class Entry, class Group, class Share>
+ShareOdds DrawOdds(std::span<const Entry> list, const Group& group, const Share& share, std::int32_t c) {
+  std::vector<ShareInterval> parts;
+  double start = 0;
+  for (const Entry& e : list)
+    if (group(e) == c) parts.push_back(NextShare(start, share(e)));
+  return DrawOdds(parts);
+}
+
+// Fails when the draws miss so often that a run, which settles conflicts
+// many times, would give the group up (more than once in 10^12 settlings).
+void CheckConflictResolves(std::int32_t group, long double covered);
 
 // Takes every member of group c out of the list (count entries): each is
 // exchanged with the first entry, which is then removed, so the rest is
@@ -92,33 +163,5 @@ void RemoveConflictGroup(Entry* list, std::size_t& count, const Group& group, st
       if (group(list[j]) == c) memberLeft = true;
   }
 }
-
-// One member's part of [0, 1): [low, high], high worked out in extended
-// precision and not stored; the start of the next member is high stored as
-// a double. A later member wins a point two parts share.
-struct ShareInterval {
-  long double low = 0, high = 0;
-  bool Covers(double u) const { return low <= u && high >= u; }
-};
-inline ShareInterval NextShare(double& start, double share) {
-  const ShareInterval part{start, static_cast<long double>(start) + share};
-  start = static_cast<double>(part.high);
-  return part;
-}
-
-// The chance that one draw of the winner among members of these shares picks
-// each of them (a later member winning where parts overlap), and the chance
-// that it picks any: a miss is drawn again.
-struct ShareOdds {
-  std::vector<long double> wins;
-  long double covered = 0;
-};
-ShareOdds DrawOdds(const std::vector<double>& shares);
-
-// A run gives a group up after MaxDrawRepetitions draws that all miss.
-[[noreturn]] void ThrowConflictUnresolved(std::int32_t group);
-// Fails when the draws miss so often that a run, which settles conflicts
-// many times, would give the group up (more than once in 10^12 settlings).
-void CheckConflictResolves(std::int32_t group, long double covered);
 
 }  // namespace petrilab

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -333,21 +334,18 @@ const std::vector<Outcome>& ChainBuilder::ConflictOutcomes(const std::vector<int
   if (found != conflicts_.end()) return found->second;
 
   const auto group = [this](int t) { return GroupOf(t); };
+  const auto share = [this](int t) { return parameters_[static_cast<std::size_t>(t - 1)].ConflictInterval; };
   std::vector<int> list = pending;
   std::vector<std::vector<std::pair<int, double>>> draws;
   std::vector<std::int32_t> decided;
   std::int32_t c = 0;
-  while (FindConflict(list, group, c)) {
-    std::vector<int> members;
-    std::vector<double> shares;
-    for (int t : list)
-      if (group(t) == c) {
-        members.push_back(t);
-        shares.push_back(parameters_[static_cast<std::size_t>(t - 1)].ConflictInterval);
-      }
-    ConflictShareTotal(c, shares);
-    const ShareOdds odds = DrawOdds(shares);
+  while (FindConflict(std::span<const int>(list), group, c)) {
+    ConflictShareTotal(std::span<const int>(list), group, share, c);
+    const ShareOdds odds = DrawOdds(std::span<const int>(list), group, share, c);
     CheckConflictResolves(c, odds.covered);
+    std::vector<int> members;
+    for (int t : list)
+      if (group(t) == c) members.push_back(t);
     std::vector<std::pair<int, double>> draw;
     for (std::size_t i = 0; i < members.size(); ++i)
       if (odds.wins[i] > 0) draw.emplace_back(members[i], static_cast<double>(odds.wins[i] / odds.covered));
