@@ -14,13 +14,6 @@ namespace {
 // fails more than once in this many resolutions is a failing run.
 constexpr double ConflictFailureBound = 1e-12;
 
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ULL;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
-}
-
 }  // namespace
 
 MarkingNumbers::MarkingNumbers(const NetModel& net, const ReachableSet& reachable)
@@ -40,11 +33,7 @@ MarkingNumbers::MarkingNumbers(const NetModel& net, const ReachableSet& reachabl
   }
 }
 
-std::uint64_t MarkingNumbers::Hash(const Marking& m) const {
-  std::uint64_t h = 0;
-  for (int p = 1; p <= net_->PlaceCount; ++p) h = Mix(h ^ static_cast<std::uint32_t>(m[p]));
-  return h;
-}
+std::uint64_t MarkingNumbers::Hash(const Marking& m) const { return HashMarking(*net_, m); }
 
 std::int64_t MarkingNumbers::Find(const Marking& m) const {
   for (std::uint64_t pos = Hash(m) & mask_; table_[pos] != 0; pos = (pos + 1) & mask_)
