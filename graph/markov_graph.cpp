@@ -54,6 +54,10 @@ constexpr double LabelPadding = 2;
 constexpr double MinPairGap = 10;
 // How far either arrow of a pair routed as one edge runs beside that edge.
 constexpr double PairOffset = 8;
+// Above this many markings Graphviz only places them (see LayOutSpread),
+// and the places are spread by this factor.
+constexpr int MaxRoutedMarkings = 51;
+constexpr double SpreadFactor = 1.5;
 
 std::string MarkingLabel(int k) { return "M" + IntToStr(k); }
 
@@ -188,26 +192,26 @@ std::string CircleTooltip(const MarkovRun& run, int k) {
   return text + " (" + m.text + ")\nЧастота: " + IntToStr(m.frequency) + "\nВероятность: " + FloatToStr(m.probability);
 }
 
-std::int64_t Count(const MarkovRun& run, int a, int b) {
-  return run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+std::int64_t Count(const MarkovRun& run, int a, int b) { return run.counts(a, b); }
+
+// A count that makes an arrow: positive, between markings of the list.
+bool Drawn(const MarkovRun& run, const PairCounts::Entry& e) {
+  return e.count > 0 && e.from >= 0 && e.to >= 0 && e.from <= run.lastMarkingIndex && e.to <= run.lastMarkingIndex;
 }
 
 // Arrows (and loops) of the positive counts, ascending (from, to), paths
 // not yet set.
 std::vector<Arrow> ArrowsOf(const MarkovRun& run) {
   std::vector<Arrow> arrows;
-  const int n = run.lastMarkingIndex + 1;
-  for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b) {
-      const std::int64_t count = Count(run, a, b);
-      if (count <= 0) continue;
-      Arrow arrow;
-      arrow.from = a;
-      arrow.to = b;
-      arrow.label = IntToStr(count);
-      arrow.tooltip = ArrowTooltip(a, b, count);
-      arrows.push_back(std::move(arrow));
-    }
+  for (const PairCounts::Entry& e : run.counts.Entries()) {
+    if (!Drawn(run, e)) continue;
+    Arrow arrow;
+    arrow.from = e.from;
+    arrow.to = e.to;
+    arrow.label = IntToStr(e.count);
+    arrow.tooltip = ArrowTooltip(e.from, e.to, e.count);
+    arrows.push_back(std::move(arrow));
+  }
   return arrows;
 }
 
@@ -352,6 +356,51 @@ void LayOutWithGraphviz(const MarkovRun& run, const TextMetrics& metrics, const 
   PlaceLabels(graph, metrics, labels);
 }
 
+// A large graph: Graphviz's neato places the markings (routing its edges
+// round every circle costs far more than the placing), spread out to leave
+// room for the counts, and the arrows are bent round circles in their way
+// as on the ring. A loop points away from the markings its circle is joined
+// to.
+void LayOutSpread(const MarkovRun& run, const TextMetrics& metrics, MarkovGraph& graph) {
+  const int n = run.lastMarkingIndex + 1;
+  graph.circles.clear();
+  graph.arrows = ArrowsOf(run);
+  const std::vector<graphviz::Node> nodes(static_cast<std::size_t>(n),
+                                          graphviz::Node{2 * RingCircleRadius, 2 * RingCircleRadius, false});
+  // One edge a pair (see LayOutWithGraphviz), none for a loop.
+  std::vector<graphviz::Edge> edges;
+  for (const Arrow& a : graph.arrows)
+    if (a.from != a.to && (a.from < a.to || Count(run, a.to, a.from) <= 0)) edges.push_back({a.from, a.to, "", 0, 0});
+  const graphviz::Layout layout =
+      graphviz::Run(nodes, edges, "neato", {{"overlap", "false"}, {"sep", "+14"}, {"splines", "false"}});
+  for (int k = 0; k < n; ++k) {
+    const Point p = layout.nodes[static_cast<std::size_t>(k)];
+    graph.circles.push_back(MakeCircle(k, {p.x * SpreadFactor, p.y * SpreadFactor}, RingCircleRadius, metrics));
+  }
+  std::vector<Point> away(static_cast<std::size_t>(n), Point{0, 0});
+  for (const Arrow& a : graph.arrows) {
+    if (a.from == a.to) continue;
+    const Circle &from = graph.circles[static_cast<std::size_t>(a.from)],
+                 &to = graph.circles[static_cast<std::size_t>(a.to)];
+    const Point u = Unit(to.x - from.x, to.y - from.y);
+    away[static_cast<std::size_t>(a.from)].x -= u.x;
+    away[static_cast<std::size_t>(a.from)].y -= u.y;
+    away[static_cast<std::size_t>(a.to)].x += u.x;
+    away[static_cast<std::size_t>(a.to)].y += u.y;
+  }
+  for (Arrow& arrow : graph.arrows) {
+    const Circle& from = graph.circles[static_cast<std::size_t>(arrow.from)];
+    if (arrow.from == arrow.to) {
+      const Point d = away[static_cast<std::size_t>(arrow.from)];
+      arrow.path = LoopPath(from, std::hypot(d.x, d.y) < 1e-9 ? Point{0, -1} : Unit(d.x, d.y));
+    } else {
+      const bool paired = Count(run, arrow.to, arrow.from) > 0;
+      arrow.path = RingArrow(from, graph.circles[static_cast<std::size_t>(arrow.to)], paired, graph.circles);
+    }
+  }
+  PlaceLabels(graph, metrics, {});
+}
+
 // Moves everything so that the drawing starts at (Margin, Margin) when
 // anything reaches above or left of it, and sizes the area to hold it all.
 // The fixed ring stays where it is whenever it fits.
@@ -395,6 +444,33 @@ void FitArea(MarkovGraph& graph) {
 
 }  // namespace
 
+void PairCounts::Set(int from, int to, std::int64_t count) {
+  const auto before = [](const Entry& e, std::pair<int, int> key) { return std::pair(e.from, e.to) < key; };
+  const auto at = entries_.empty() || before(entries_.back(), {from, to})
+                      ? entries_.end()
+                      : std::lower_bound(entries_.begin(), entries_.end(), std::pair(from, to), before);
+  if (at != entries_.end() && at->from == from && at->to == to)
+    at->count = count;
+  else
+    entries_.insert(at, {from, to, count});
+}
+
+std::int64_t PairCounts::operator()(int from, int to) const {
+  const auto at =
+      std::lower_bound(entries_.begin(), entries_.end(), std::pair(from, to),
+                       [](const Entry& e, std::pair<int, int> key) { return std::pair(e.from, e.to) < key; });
+  return at != entries_.end() && at->from == from && at->to == to ? at->count : 0;
+}
+
+std::int64_t ArrowCount(const MarkovRun& run) {
+  const auto& entries = run.counts.Entries();
+  return std::count_if(entries.begin(), entries.end(), [&](const PairCounts::Entry& e) { return Drawn(run, e); });
+}
+
+bool TooLargeToDraw(const MarkovRun& run) {
+  return run.lastMarkingIndex + 1 > MaxDrawnMarkings || ArrowCount(run) > MaxDrawnArrows;
+}
+
 int ReadHandOverNumber(std::string_view text) { return StrToInt(text); }
 
 GraphLayout DefaultLayout(int lastMarkingIndex) {
@@ -402,11 +478,13 @@ GraphLayout DefaultLayout(int lastMarkingIndex) {
 }
 
 std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout layout, const TextMetrics& metrics) {
-  if (run.lastMarkingIndex < 0 || run.lastMarkingIndex >= MaxMarkings) return std::nullopt;
+  if (run.lastMarkingIndex < 0) return std::nullopt;
   MarkovGraph graph;
   graph.layout = layout;
   if (layout == GraphLayout::Ring)
     LayOutRing(run, metrics, graph);
+  else if (run.lastMarkingIndex + 1 > MaxRoutedMarkings)
+    LayOutSpread(run, metrics, graph);
   else {
     // The spread layout when it is readable, else the ranked one.
     LayOutWithGraphviz(run, metrics, "neato", graph);
@@ -448,22 +526,31 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-}  // namespace
-
-std::string MarkovGraphToDot(const MarkovRun& run) {
+// The run's digraph, with graphLine (graph attributes, or nothing) after
+// the defaults.
+std::string DotText(const MarkovRun& run, const std::string& graphLine) {
   std::string dot =
       "digraph markov {\n  node [shape=circle, fixedsize=true, width=0.6, fontsize=11];\n"
-      "  edge [fontsize=10];\n";
-  const int n = std::clamp(run.lastMarkingIndex, -1, MaxMarkings - 1) + 1;
+      "  edge [fontsize=10];\n" +
+      graphLine;
+  const int n = std::max(run.lastMarkingIndex, -1) + 1;
   for (int k = 0; k < n; ++k) dot += "  " + MarkingLabel(k) + " [tooltip=" + Quoted(CircleTooltip(run, k)) + "];\n";
-  for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b)
-      if (const std::int64_t count = Count(run, a, b); count > 0)
-        dot += "  " + MarkingLabel(a) + " -> " + MarkingLabel(b) + " [label=" + Quoted(IntToStr(count)) +
-               ", tooltip=" + Quoted(ArrowTooltip(a, b, count)) + "];\n";
+  for (const PairCounts::Entry& e : run.counts.Entries())
+    if (Drawn(run, e))
+      dot += "  " + MarkingLabel(e.from) + " -> " + MarkingLabel(e.to) + " [label=" + Quoted(IntToStr(e.count)) +
+             ", tooltip=" + Quoted(ArrowTooltip(e.from, e.to, e.count)) + "];\n";
   return dot + "}\n";
 }
 
-std::string MarkovGraphToSvg(const MarkovRun& run) { return graphviz::Render(MarkovGraphToDot(run), "dot", "svg"); }
+}  // namespace
+
+std::string MarkovGraphToDot(const MarkovRun& run) { return DotText(run, ""); }
+
+std::string MarkovGraphToSvg(const MarkovRun& run) {
+  if (run.lastMarkingIndex + 1 <= MaxRoutedMarkings) return graphviz::Render(MarkovGraphToDot(run), "dot", "svg");
+  // dot's ranking takes minutes past a hundred markings; sfdp places
+  // thousands in seconds, with straight edges.
+  return graphviz::Render(DotText(run, "  graph [splines=false, overlap=prism];\n"), "sfdp", "svg");
+}
 
 }  // namespace petrilab

@@ -8,11 +8,13 @@
 // - The ring: up to 16 markings sit on the window's fixed ring (circle k
 //   has the box and the label box of ring position k, SixteenRingBoxes;
 //   the circle is the largest one that fits its box, centred in it; the
-//   ring runs clockwise from the top left). 17 to 51 markings sit on a
+//   ring runs clockwise from the top left). More markings sit on a
 //   computed ring: M0 at the top, clockwise, circles of radius
 //   RingCircleRadius, neighbours at least RingCircleGap apart.
-// - Graphviz: the circles, arrows and their labels placed by Graphviz's
-//   `dot`, which routes arrows around circles.
+// - Graphviz: up to 51 markings the circles, arrows and their labels
+//   placed by Graphviz, which routes arrows around circles; above, the
+//   circles placed by Graphviz's `neato` and spread apart, the arrows bent
+//   round circles in their way as on the ring.
 // - An arrow is a curved path from the border of its first marking to the
 //   border of the second; the arrowhead is at the path's end. The two
 //   directions of a pair bend to opposite sides. A loop leaves and comes
@@ -28,8 +30,6 @@
 #include <vector>
 
 #include "graph/geometry.h"
-#include "net/limits.h"
-#include "sim/simulation.h"
 
 namespace petrilab {
 
@@ -40,11 +40,30 @@ struct MarkingSummary {
   double probability = 0;
 };
 
+// A run's counts of the pairs of markings it went between, kept ascending
+// by (from, to): a graph costs its arrows, however many markings it has.
+class PairCounts {
+public:
+  struct Entry {
+    int from = 0, to = 0;
+    std::int64_t count = 0;
+  };
+  // Sets the count of (from, to), replacing the one it had. Setting pairs in
+  // ascending order appends.
+  void Set(int from, int to, std::int64_t count);
+  // 0 for a pair never set.
+  std::int64_t operator()(int from, int to) const;
+  const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+  std::vector<Entry> entries_;
+};
+
 // What a graph is drawn from: the hand-over number, the counts of the run
 // and, when known, a summary of each marking 0..lastMarkingIndex.
 struct MarkovRun {
   int lastMarkingIndex = 0;
-  TransitionCountTable counts{};
+  PairCounts counts;
   std::vector<MarkingSummary> markings;
 };
 
@@ -94,9 +113,19 @@ int ReadHandOverNumber(std::string_view text);
 GraphLayout DefaultLayout(int lastMarkingIndex);
 
 // The graph of markings M0..run.lastMarkingIndex (count entries beyond it
-// are ignored). A number outside 0..MaxMarkings-1 stands for no list of
+// are ignored), of any size. A negative number stands for no list of
 // markings: nothing to show. Label boxes are sized with metrics.
 std::optional<MarkovGraph> LayoutMarkovGraph(const MarkovRun& run, GraphLayout layout, const TextMetrics& metrics = {});
+
+// The arrows and loops a graph of the run has: its positive counts between
+// markings of the list.
+std::int64_t ArrowCount(const MarkovRun& run);
+// Beyond either bound a drawing cannot be read at a size that shows it
+// whole (and its labels take long to place): the window draws no picture
+// and offers the export, which takes any size.
+inline constexpr int MaxDrawnMarkings = 120;
+inline constexpr std::int64_t MaxDrawnArrows = 480;
+bool TooLargeToDraw(const MarkovRun& run);
 
 // The tooltip of what stands at p: a circle, else an arrow whose label box
 // holds p or whose line passes within tolerance; null over empty space.
@@ -105,7 +134,8 @@ const std::string* TooltipAt(const MarkovGraph& graph, Point p, double tolerance
 // The run's graph as a Graphviz digraph: a node per marking (label "Mk",
 // tooltip as in the window), an edge per positive count labelled with it.
 std::string MarkovGraphToDot(const MarkovRun& run);
-// The same laid out and drawn by Graphviz as SVG.
+// The same laid out and drawn by Graphviz as SVG; past 51 markings by
+// `sfdp` with straight edges, which takes thousands of markings.
 std::string MarkovGraphToSvg(const MarkovRun& run);
 
 }  // namespace petrilab

@@ -46,7 +46,7 @@ void ExpectReadable(const MarkovGraph& g, const MarkovRun& run) {
 
   std::size_t expected = 0;
   for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b) expected += run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] > 0;
+    for (int b = 0; b < n; ++b) expected += run.counts(a, b) > 0;
   ASSERT_EQ(g.arrows.size(), expected);
   for (std::size_t k = 0; k < g.arrows.size(); ++k) {
     const Arrow& a = g.arrows[k];
@@ -54,7 +54,7 @@ void ExpectReadable(const MarkovGraph& g, const MarkovRun& run) {
     if (k > 0) {
       EXPECT_LT(std::pair(g.arrows[k - 1].from, g.arrows[k - 1].to), std::pair(a.from, a.to));
     }
-    EXPECT_EQ(a.label, std::to_string(run.counts[static_cast<std::size_t>(a.from)][static_cast<std::size_t>(a.to)]));
+    EXPECT_EQ(a.label, std::to_string(run.counts(a.from, a.to)));
     EXPECT_TRUE(Inside(a.labelBox, g.width, g.height));
     const Circle& from = g.circles[static_cast<std::size_t>(a.from)];
     const Circle& to = g.circles[static_cast<std::size_t>(a.to)];
@@ -104,7 +104,7 @@ MarkovRun Dense(int n) {
   MarkovRun run;
   run.lastMarkingIndex = n - 1;
   for (int a = 0; a < n; ++a)
-    for (int b = 0; b < n; ++b) run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = 1 + a * 7 + b;
+    for (int b = 0; b < n; ++b) run.counts.Set(a, b, 1 + a * 7 + b);
   return run;
 }
 
@@ -113,7 +113,7 @@ MarkovRun Dense(int n) {
 MarkovRun Wheel(int n) {
   MarkovRun run;
   run.lastMarkingIndex = n - 1;
-  auto set = [&](int a, int b) { run.counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = 100 + a + b; };
+  auto set = [&](int a, int b) { run.counts.Set(a, b, 100 + a + b); };
   for (int a = 0; a < n; ++a) {
     set(a, (a + 1) % n);
     set((a + 1) % n, a);
@@ -164,8 +164,8 @@ TEST_F(RealRuns, TheSampleAndThe36MarkingRingAreReadableInBothLayouts) {
     }
   // The sample has pairs in both directions (M2 <-> M8 among them).
   const MarkovRun run = sample_->Markov();
-  EXPECT_GT(run.counts[2][8], 0);
-  EXPECT_GT(run.counts[8][2], 0);
+  EXPECT_GT(run.counts(2, 8), 0);
+  EXPECT_GT(run.counts(8, 2), 0);
 }
 
 // By Graphviz, the default for a run this big, every count stands clear of
@@ -249,22 +249,87 @@ TEST(MarkovGraphLayout, GraphvizKeepsUpTo51MarkingsReadableAndArrowsRoundCircles
   }
 }
 
-TEST(MarkovGraphLayout, NumbersOutsideTheMarkingListShowNothing) {
-  for (int last : {-1, MaxMarkings}) {
-    MarkovRun run;
-    run.lastMarkingIndex = last;
-    EXPECT_FALSE(LayoutMarkovGraph(run, GraphLayout::Ring));
-    EXPECT_FALSE(LayoutMarkovGraph(run, GraphLayout::Graphviz));
+TEST(MarkovGraphLayout, ANegativeNumberShowsNothing) {
+  MarkovRun run;
+  run.lastMarkingIndex = -1;
+  EXPECT_FALSE(LayoutMarkovGraph(run, GraphLayout::Ring));
+  EXPECT_FALSE(LayoutMarkovGraph(run, GraphLayout::Graphviz));
+}
+
+// Past 51 markings up to the largest graph the window draws, both layouts
+// stay readable.
+TEST(MarkovGraphLayout, GraphsUpToTheDrawnBoundsAreReadable) {
+  for (int n : {52, MaxDrawnMarkings}) {
+    SCOPED_TRACE(n);
+    const MarkovRun run = Wheel(n);
+    ASSERT_FALSE(TooLargeToDraw(run));
+    for (GraphLayout layout : {GraphLayout::Ring, GraphLayout::Graphviz}) {
+      const auto g = LayoutMarkovGraph(run, layout);
+      ASSERT_TRUE(g);
+      ExpectReadable(*g, run);
+      if (layout == GraphLayout::Graphviz) {
+        EXPECT_EQ(Crossings(*g), 0);
+      }
+    }
   }
+}
+
+TEST(MarkovGraphLayout, AGraphIsTooLargeToDrawPastEitherBound) {
+  MarkovRun manyMarkings;
+  manyMarkings.lastMarkingIndex = MaxDrawnMarkings;
+  // Counts beyond the list make no arrows, so they do not count.
+  MarkovRun countsBeyond;
+  countsBeyond.lastMarkingIndex = 1;
+  for (int b = 0; b <= MaxDrawnArrows; ++b) countsBeyond.counts.Set(0, b + 2, 1);
+  struct Case {
+    const char* name;
+    MarkovRun run;
+    std::int64_t arrows;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"the most markings", Wheel(MaxDrawnMarkings), 4 * MaxDrawnMarkings, false},
+      {"one marking more", manyMarkings, 0, true},
+      {"21 markings, every pair", Dense(21), 21 * 21, false},
+      {"22 markings, every pair", Dense(22), 22 * 22, true},
+      {"counts beyond the list", countsBeyond, 0, false},
+  };
+  static_assert(4 * MaxDrawnMarkings <= MaxDrawnArrows && 21 * 21 <= MaxDrawnArrows && 22 * 22 > MaxDrawnArrows);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ArrowCount(c.run), c.arrows) << c.name;
+    EXPECT_EQ(TooLargeToDraw(c.run), c.tooLarge) << c.name;
+  }
+}
+
+// Export takes any size: every marking and count of a run far beyond the
+// drawn bounds is in the DOT text, and Graphviz draws hundreds as SVG.
+TEST(MarkovGraphExport, DotAndSvgTakeGraphsBeyondTheDrawnBounds) {
+  const int n = 20000;
+  const MarkovRun run = Wheel(n);
+  ASSERT_TRUE(TooLargeToDraw(run));
+  const std::string dot = MarkovGraphToDot(run);
+  const auto occurrences = [&](const std::string& what) {
+    std::size_t found = 0;
+    for (std::size_t at = dot.find(what); at != std::string::npos; at = dot.find(what, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(occurrences(" [tooltip="), static_cast<std::size_t>(n));
+  EXPECT_EQ(occurrences(" [label="), static_cast<std::size_t>(4 * n));
+  const std::string last = "  M19999 -> M6665 [label=\"" + std::to_string(100 + 19999 + 6665) + "\"";
+  EXPECT_NE(dot.find(last), std::string::npos);
+
+  const std::string svg = MarkovGraphToSvg(Wheel(400));
+  for (int k : {0, 200, 399}) EXPECT_NE(svg.find(">M" + std::to_string(k) + "</text>"), std::string::npos) << k;
+  EXPECT_NE(svg.find(">" + std::to_string(100 + 399 + 0) + "</text>"), std::string::npos);  // M399 -> M0
 }
 
 TEST(MarkovGraphLayout, CountsBeyondTheListAndNonPositiveOnesDrawNothing) {
   MarkovRun run;
   run.lastMarkingIndex = 1;
-  run.counts[0][1] = 4;
-  run.counts[1][0] = -3;
-  run.counts[0][0] = 0;
-  run.counts[1][2] = 9;  // M2 is not in the list
+  run.counts.Set(0, 1, 4);
+  run.counts.Set(1, 0, -3);
+  run.counts.Set(0, 0, 0);
+  run.counts.Set(1, 2, 9);  // M2 is not in the list
   for (GraphLayout layout : {GraphLayout::Ring, GraphLayout::Graphviz}) {
     const auto g = LayoutMarkovGraph(run, layout);
     ASSERT_TRUE(g);
@@ -353,7 +418,7 @@ TEST_F(RealRuns, DotHasANodePerMarkingAndAnEdgePerCountAndGraphvizDrawsIt) {
   for (auto it = std::sregex_iterator(dot.begin(), dot.end(), node); it != std::sregex_iterator(); ++it) ++nodes;
   for (auto it = std::sregex_iterator(dot.begin(), dot.end(), edge); it != std::sregex_iterator(); ++it) {
     ++edges;
-    EXPECT_EQ(std::stoi((*it)[3]), run.counts[std::stoul((*it)[1])][std::stoul((*it)[2])]);
+    EXPECT_EQ(std::stoi((*it)[3]), run.counts(std::stoi((*it)[1]), std::stoi((*it)[2])));
   }
   EXPECT_EQ(nodes, 16);
   EXPECT_EQ(static_cast<std::size_t>(edges), LayoutMarkovGraph(run, GraphLayout::Ring)->arrows.size());
