@@ -16,8 +16,9 @@ constexpr double ConflictFailureBound = 1e-12;
 
 }  // namespace
 
-MarkingNumbers::MarkingNumbers(const NetModel& net, const ReachableSet& reachable)
-    : net_(&net), reachable_(&reachable) {
+void MarkingNumbers::Assign(const NetModel& net, const ReachableSet& reachable) {
+  net_ = &net;
+  reachable_ = &reachable;
   const std::size_t count = static_cast<std::size_t>(reachable.LastMarkingIndex) + 1;
   std::size_t size = 16;
   while (size < 2 * count) size *= 2;
@@ -45,10 +46,10 @@ void MarkingNumbers::ThrowNotNumbered(const Marking& m) const {
   throw UserError("Маркировка (" + MarkingToText(*net_, m) + ") не найдена среди маркировок дерева");
 }
 
-bool SettleMarking(const NetModel& net, Marking& m) {
+bool SettleMarking(const NetModel& net, Marking& m, Marking& scratch) {
   // The dead test comes before the closure.
   if (MarkingIsDead(net, m)) return true;
-  m = FireInstantClosure(net, m, nullptr);
+  FireInstantClosureInPlace(net, m, scratch, nullptr);
   return false;
 }
 

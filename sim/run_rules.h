@@ -18,11 +18,13 @@ namespace petrilab {
 // The markings the tree numbered, looked up by their tokens. Number k is
 // entry k of the reachable set; a marking that the set holds twice has the
 // first number. The net and the set must outlive the lookup and stay
-// unchanged.
+// unchanged until the next Assign.
 class MarkingNumbers {
 public:
   MarkingNumbers() = default;
-  MarkingNumbers(const NetModel& net, const ReachableSet& reachable);
+  MarkingNumbers(const NetModel& net, const ReachableSet& reachable) { Assign(net, reachable); }
+  // Indexes the set; allocates only for more markings than any before.
+  void Assign(const NetModel& net, const ReachableSet& reachable);
 
   // m's number, or -1 for a marking the tree did not number.
   std::int64_t Find(const Marking& m) const;
@@ -41,8 +43,16 @@ private:
 
 // What the run does with the marking a firing (or the start) leaves: a dead
 // marking ends the run as it is (true); otherwise m becomes the marking
-// after the instantaneous closure, from which the run schedules.
-bool SettleMarking(const NetModel& net, Marking& m);
+// after the instantaneous closure, from which the run schedules. scratch
+// is the closure's work (FireInstantClosureInPlace).
+bool SettleMarking(const NetModel& net, Marking& m, Marking& scratch);
+
+// A due event of a transition that is no longer enabled is dropped: the
+// clock, the marking and the statistics stay. When it leaves no firing
+// event behind, the run schedules from the current marking as after a
+// firing (its delays counting from the drop), so that a live net cannot
+// stand still.
+inline bool SchedulesAfterDrop(std::size_t firingEventsLeft) { return firingEventsLeft == 0; }
 
 // Conflicts among the pending transitions, settled group by group as long
 // as two entries of the list share a non-zero conflict group: the group of

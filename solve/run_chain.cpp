@@ -247,6 +247,7 @@ private:
   std::vector<std::uint64_t> branch_;
   std::vector<Target> targets_;
   std::vector<std::pair<std::uint32_t, double>> firings_;
+  Marking closureStart_;
 
   RunChain chain_;
 };
@@ -316,7 +317,7 @@ const ChainBuilder::Step& ChainBuilder::StepOf(std::uint32_t a, int t, std::size
   Step& step = steps_[entry];
   if (step.known) return step;
   Marking m = FireTransition(net_, MarkingOf(a), t);
-  step.dead = SettleMarking(net_, m);
+  step.dead = SettleMarking(net_, m, closureStart_);
   const std::int64_t next = numbers_.Find(m);
   if (next < 0) numbers_.ThrowNotNumbered(m);
   step.next = static_cast<std::uint32_t>(next);
@@ -500,7 +501,7 @@ void ChainBuilder::LoadState(std::uint32_t s) {
 // The start event settles the initial marking.
 void ChainBuilder::AddInitialStates() {
   Marking m = net_.InitialMarking;
-  const bool dead = SettleMarking(net_, m);
+  const bool dead = SettleMarking(net_, m, closureStart_);
   const std::int64_t found = numbers_.Find(m);
   if (found < 0) numbers_.ThrowNotNumbered(m);
   const std::uint32_t k = static_cast<std::uint32_t>(found);
@@ -568,9 +569,8 @@ void ChainBuilder::AddFiring(std::uint32_t a, int t, std::size_t entry, double r
 }
 
 void ChainBuilder::AddDrop(std::uint32_t a, double rate) {
-  if (held_.size() == 1 && EnabledBegin(a) != EnabledEnd(a)) {
-    // The last firing event was dropped: the run schedules from the
-    // current marking, so the transitions held back get their events.
+  if (SchedulesAfterDrop(held_.size() - 1)) {
+    // Scheduling nothing leaves the state as it is, with probability 1.
     EnabledList(a);
     Schedule(next_, pending_, rate);
   } else {
