@@ -468,7 +468,7 @@ std::int64_t ArrowCount(const MarkovRun& run) {
 }
 
 bool TooLargeToDraw(const MarkovRun& run) {
-  return run.lastMarkingIndex + 1 > MaxDrawnMarkings || ArrowCount(run) > MaxDrawnArrows;
+  return run.lastMarkingIndex >= MaxDrawnMarkings || ArrowCount(run) > MaxDrawnArrows;
 }
 
 int ReadHandOverNumber(std::string_view text) { return StrToInt(text); }

@@ -1,15 +1,27 @@
 #include "desktop/graph/graph_form.h"
 
 #include "graph/markov_run.h"
+#include "platform/convert.h"
 
 namespace petrilab {
+
+namespace {
+
+std::string TooLargeMessage(const MarkovRun& run) {
+  return "Граф слишком велик, чтобы прочесть его в окне (маркировок: " +
+         IntToStr(std::int64_t{run.lastMarkingIndex} + 1) + ", дуг: " + IntToStr(ArrowCount(run)) +
+         "; окно рисует до " + IntToStr(MaxDrawnMarkings) + " маркировок и " + IntToStr(MaxDrawnArrows) +
+         " дуг). Кнопка «Экспорт…» сохранит его в SVG или DOT.";
+}
+
+}  // namespace
 
 GraphForm::GraphForm(const Edit& handOver, const Study& study) : handOver_(handOver), study_(study) {}
 
 void GraphForm::Button1Click() {
   Edit1.Text = handOver_.Text;
   const int lastMarkingIndex = ReadHandOverNumber(Edit1.Text);
-  if (lastMarkingIndex < 0 || lastMarkingIndex >= MaxMarkings) return;
+  if (lastMarkingIndex < 0) return;
   // The hand-over text says how many markings there are; the arrows and
   // loops come from the counts that the last finished run kept.
   drawn_ = MakeMarkovRun(lastMarkingIndex, study_.Runner().Result(), study_.Net(), study_.Reachable());
@@ -21,13 +33,22 @@ void GraphForm::Button1Click() {
     GraphvizLayoutButton.Checked = graphviz;
     RingLayoutButton.Checked = !graphviz;
   }
-  LayOut();
+  const bool tooLarge = TooLargeToDraw(drawn_);
+  TooLargeNote.Visible = tooLarge;
+  TooLargeNote.Caption = tooLarge ? TooLargeMessage(drawn_) : "";
+  if (tooLarge) {
+    Graph = {};
+    ++Layouts;
+  } else {
+    LayOut();
+  }
   ExportButton.Visible = true;
   StudyChanged();
 }
 
 void GraphForm::StudyChanged() {
-  const auto change = Graph.circles.empty() ? std::nullopt : ChangeSince(drawnAt_, study_.Changes(), StudyChange::Run);
+  const bool shown = !Graph.circles.empty() || TooLargeNote.Visible;
+  const auto change = shown ? ChangeSince(drawnAt_, study_.Changes(), StudyChange::Run) : std::nullopt;
   StaleNote.Caption = change ? OutdatedNote(*change) : "";
   StaleNote.Visible = change.has_value();
 }

@@ -32,7 +32,9 @@ public:
   // "Пуск": copies the hand-over text into Edit1, reads it as a decimal
   // integer (a conversion error stops here and the picture stays) and lays
   // out a circle for every marking M0..M(n), an arrow for every pair the
-  // last run went between and a loop for every marking it stayed in.
+  // last run went between and a loop for every marking it stayed in. A
+  // graph too large to read (TooLargeToDraw) is not drawn: TooLargeNote
+  // says so and the export takes it.
   void Button1Click();
   // Checking a layout button, by the user: lays the last graph out anew
   // that way (only when the button was not checked before).
@@ -44,9 +46,12 @@ public:
   void StudyChanged();
   // Over the picture: shown while it is out of date.
   Label StaleNote{"", false};
+  // In place of the picture: shown while the last graph is too large to draw.
+  Label TooLargeNote{"", false};
 
   // The picture (geometry in graph/markov_graph.h); empty until the first
-  // "Пуск", and kept when a hand-over number names no list of markings.
+  // "Пуск" and for a graph too large to draw, kept when a hand-over number
+  // names no list of markings.
   MarkovGraph Graph;
   // How many layouts Graph has had: a window fits each new one to its size.
   int Layouts = 0;
@@ -56,6 +61,8 @@ public:
   // What the picture was drawn from, and the same as a Graphviz digraph.
   const MarkovRun& DrawnRun() const { return drawn_; }
   std::string DotText() const { return MarkovGraphToDot(drawn_); }
+  // The same drawn by Graphviz, for a graph too large for the window's own drawing.
+  std::string SvgText() const { return MarkovGraphToSvg(drawn_); }
 
 private:
   void Check(GraphLayout layout);

@@ -183,6 +183,11 @@ GraphWindow::GraphWindow(GraphForm& form, QWidget* parent) : QWidget(parent, Qt:
   export_->setObjectName("ExportButton");
   top->addWidget(export_);
   layout->addLayout(top);
+  tooLargeNote_ = new QLabel(this);
+  tooLargeNote_->setObjectName("TooLargeNote");
+  tooLargeNote_->setWordWrap(true);
+  tooLargeNote_->setContentsMargins(8, 6, 8, 6);
+  layout->addWidget(tooLargeNote_);
 
   canvas_ = new GraphCanvas(form_.Graph, this);
   layout->addWidget(canvas_, 1);
@@ -215,6 +220,7 @@ void GraphWindow::RefreshControls() {
   qt::Apply(*ring_, form_.RingLayoutButton);
   qt::Apply(*graphviz_, form_.GraphvizLayoutButton);
   qt::Apply(*staleNote_, form_.StaleNote);
+  qt::Apply(*tooLargeNote_, form_.TooLargeNote);
   qt::Apply(*fit_, form_.FitButton);
   qt::Apply(*export_, form_.ExportButton);
   if (shownLayouts_ != form_.Layouts) {
@@ -232,7 +238,12 @@ QString GraphWindow::ExportTo(const QString& path) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (suffix == "svg") {
+  const bool drawn = !form_.TooLargeNote.Visible;
+  if (suffix == "svg" && !drawn) {
+    bytes = QByteArray::fromStdString(form_.SvgText());
+  } else if (suffix == "png" && !drawn) {
+    return QStringLiteral("Граф слишком велик для %1: нужен .svg или .dot").arg(path);
+  } else if (suffix == "svg") {
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
     svg.setSize(QSize(static_cast<int>(std::ceil(graph.width)), static_cast<int>(std::ceil(graph.height))));
@@ -271,7 +282,8 @@ QString GraphWindow::ExportTo(const QString& path) {
 void GraphWindow::Export() {
   QString filter = QStringLiteral("SVG (*.svg)");
   const QString title = QStringLiteral("Экспорт графа"), suggestion = QStringLiteral("markov.svg"),
-                filters = QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)");
+                filters = form_.TooLargeNote.Visible ? QStringLiteral("SVG (*.svg);;Graphviz DOT (*.dot)")
+                                                     : QStringLiteral("SVG (*.svg);;PNG (*.png);;Graphviz DOT (*.dot)");
   const QString path = chooseSaveFile_ ? chooseSaveFile_(title, suggestion, filters, &filter)
                                        : qt::SaveFileName(this, title, suggestion, filters, &filter);
   if (path.isEmpty()) return;

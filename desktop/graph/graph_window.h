@@ -78,7 +78,9 @@ public:
 
   // Writes the drawing by the file's extension: .svg (the whole graph),
   // .png (the view at twice the drawing area's size) or .dot (the run's
-  // graph for Graphviz). Returns an error message, empty on success.
+  // graph for Graphviz). A graph too large to draw is written as .svg
+  // drawn by Graphviz or as .dot. Returns an error message, empty on
+  // success.
   QString ExportTo(const QString& path);
 
   // Asks where "Экспорт…" writes, as QFileDialog::getSaveFileName does:
@@ -97,6 +99,7 @@ private:
   QRadioButton* ring_;
   QRadioButton* graphviz_;
   QLabel* staleNote_;
+  QLabel* tooLargeNote_;
   QPushButton* fit_;
   QPushButton* export_;
   GraphCanvas* canvas_;

@@ -94,9 +94,10 @@ TEST(GraphForm, HandOverNumbersDecideTheMarkingsOrKeepThePicture) {
     bool fails;
     std::size_t circles;  // after the click, following one with "15"
   };
+  // Past 120 markings the graph is too large to draw (see below): no circles.
   const Case cases[] = {
-      {"0", false, 1},   {"16", false, 17}, {"50", false, 51}, {"51", false, 16},
-      {"-1", false, 16}, {"abc", true, 16}, {"", true, 16},
+      {"0", false, 1},   {"16", false, 17}, {"50", false, 51}, {"51", false, 52}, {"119", false, 120},
+      {"120", false, 0}, {"-1", false, 16}, {"abc", true, 16}, {"", true, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");
@@ -111,6 +112,40 @@ TEST(GraphForm, HandOverNumbersDecideTheMarkingsOrKeepThePicture) {
     EXPECT_EQ(w.form.Edit1.Text, c.text);
     EXPECT_EQ(w.form.Graph.circles.size(), c.circles);
   }
+}
+
+// A graph past the drawn bounds: no picture, a note that says why and
+// offers the export, which holds every marking; the next graph that fits
+// is drawn and takes the note away.
+TEST(GraphForm, AGraphTooLargeToDrawIsNotedAndLeftToTheExport) {
+  GraphWindow w;
+  w.form.Button1Click();
+  w.handOver.Text = IntToStr(MaxDrawnMarkings);
+  w.form.Button1Click();
+  EXPECT_TRUE(w.form.Graph.circles.empty());
+  EXPECT_TRUE(w.form.Graph.arrows.empty());
+  EXPECT_TRUE(w.form.TooLargeNote.Visible);
+  const std::int64_t arrows = ArrowCount(w.form.DrawnRun());
+  EXPECT_GT(arrows, 0);
+  EXPECT_EQ(w.form.TooLargeNote.Caption,
+            "Граф слишком велик, чтобы прочесть его в окне (маркировок: 121, дуг: " + IntToStr(arrows) +
+                "; окно рисует до 120 маркировок и 480 дуг). Кнопка «Экспорт…» "
+                "сохранит его в SVG или DOT.");
+  EXPECT_TRUE(w.form.ExportButton.Visible);
+  EXPECT_NE(w.form.DotText().find("  M120 [tooltip="), std::string::npos);
+  // A layout button has nothing to lay out.
+  w.form.CheckRingLayout();
+  EXPECT_TRUE(w.form.Graph.circles.empty());
+  // Out of date like a picture once the run is replaced.
+  w.study.study.Simulate(ReadRunSettings("1000", "0,003"));
+  w.form.StudyChanged();
+  EXPECT_TRUE(w.form.StaleNote.Visible);
+
+  w.handOver.Text = "15";
+  w.form.Button1Click();
+  EXPECT_FALSE(w.form.TooLargeNote.Visible);
+  EXPECT_EQ(w.form.TooLargeNote.Caption, "");
+  EXPECT_EQ(w.form.Graph.circles.size(), 16u);
 }
 
 }  // namespace

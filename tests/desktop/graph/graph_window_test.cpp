@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -270,6 +271,44 @@ private slots:
     QCOMPARE(boxes.Texts().size(), 1);
     QVERIFY2(boxes.Texts()[0].startsWith(QStringLiteral("Неизвестный формат файла")), qPrintable(boxes.Texts()[0]));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+  }
+
+  // Too large to draw: the note instead of a picture, and the export by
+  // Graphviz's drawing or as DOT; no PNG of a view that shows nothing.
+  void AGraphTooLargeToDrawShowsTheNoteAndExportsSvgAndDot() {
+    Graph g;
+    g.handOver.Text = QString::number(MaxDrawnMarkings).toStdString();
+    GraphWindow window(g.form);
+    auto* note = window.findChild<QLabel*>("TooLargeNote");
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+    Click(&window, "Button1");
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text().toStdString(), g.form.TooLargeNote.Caption);
+    QVERIFY(g.form.Graph.circles.empty());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(window.ExportTo(dir.filePath("g.svg")), QString());
+    QFile svg(dir.filePath("g.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    QVERIFY(svgText.contains("<svg"));
+    QVERIFY(svgText.contains(">M120<"));
+    QCOMPARE(window.ExportTo(dir.filePath("g.dot")), QString());
+    QFile dot(dir.filePath("g.dot"));
+    QVERIFY(dot.open(QIODevice::ReadOnly));
+    QCOMPARE(dot.readAll().toStdString(), g.form.DotText());
+    QVERIFY(!window.ExportTo(dir.filePath("g.png")).isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("g.png")));
+
+    QString offered;
+    window.SetSaveFileChooser([&](const QString&, const QString&, const QString& filters, QString*) {
+      offered = filters;
+      return QString();
+    });
+    Click(&window, "ExportButton");
+    QCOMPARE(offered, QStringLiteral("SVG (*.svg);;Graphviz DOT (*.dot)"));
   }
 
   void ABadHandOverShowsTheConversionError() {
