@@ -9,7 +9,7 @@ add_library(petrilab_cli STATIC
   ${CMAKE_CURRENT_LIST_DIR}/replicate_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/solve_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_output.cpp)
-target_link_libraries(petrilab_cli PUBLIC petrilab_engine CLI11::CLI11 nlohmann_json::nlohmann_json)
+target_link_libraries(petrilab_cli PUBLIC petrilab_engine petrilab_tables CLI11::CLI11 nlohmann_json::nlohmann_json)
 petrilab_include_root(petrilab_cli PUBLIC cli)
 # The one version, the project's, as the desktop program shows it.
 target_compile_definitions(petrilab_cli PRIVATE PETRILAB_VERSION="${PROJECT_VERSION}")

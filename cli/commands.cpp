@@ -8,8 +8,8 @@
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/string_grid.h"
-#include "sim/result_views.h"
 #include "study/study.h"
+#include "tables/result_views.h"
 #include "tree/tree_table.h"
 
 namespace petrilab::cli {
@@ -106,9 +106,7 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     study.LoadSheet(sheet);
     study.BuildTree();
 
-    // "Моделирование", then "Запуск моделирования", as in the window.
-    SimulationTables tables;
-    study.PrepareTables(tables.transitions, tables.statistics);
+    // "Запуск моделирования", then "Частоты" and "Вероятности", as in the window.
     RunProgress progress;
     if (settings.progress)
       progress = [&](double modelTime) { return settings.progress(modelTime, study.Runner().FiringsSoFar()); };
@@ -116,15 +114,18 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     run.maxFirings = settings.maxFirings;
     run.generator = settings.generator;
     study.Simulate(run, progress);
-    study.ShowCounts(tables.transitions);
-    study.ShowStatistics(tables.statistics);
+    const RunTables numbers = study.Tables(run.step);
 
-    const int n = study.MarkingCount();
+    // The cells, as the window's tables show them.
+    const int n = numbers.markings;
+    SimulationTables tables;
+    PrepareSimulationTables(study.Net(), study.Reachable(), tables.transitions, tables.statistics);
+    WriteTransitionCounts(study.Runner().Result(), tables.transitions);
+    WriteStatistics(study.Runner().Result(), tables.statistics);
     const Rows counts = GridRows(tables.transitions, 0, n + 1, n + 1);
     const Rows stats = GridRows(tables.statistics, 0, n + 1, StatisticsColumns);
-    // "Частоты", then "Вероятности".
-    const std::string computedTime = study.ComputeStepCounts(settings.step, tables.statistics, tables.steps);
-    study.ComputeProbabilities(tables.steps, tables.transitions);
+    const std::string computedTime = WriteStepCounts(numbers.steps, tables.steps);
+    WriteProbabilities(numbers.probabilities, n, tables.transitions);
     const Rows stepRows = GridRows(tables.steps, 0, 2, n);
     const Rows probabilities = GridRows(tables.transitions, 0, n + 1, n + 1);
 

@@ -9,9 +9,9 @@
 
 #include "platform/convert.h"
 #include "platform/error.h"
-#include "sim/result_views.h"
 #include "solve/exact_solution.h"
 #include "study/study.h"
+#include "tables/result_views.h"
 
 namespace petrilab::cli {
 

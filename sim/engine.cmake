@@ -5,4 +5,3 @@ target_sources(petrilab_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simulation.cpp)
-include(${CMAKE_CURRENT_LIST_DIR}/result_views.cmake)

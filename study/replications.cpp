@@ -15,7 +15,7 @@
 #include "net/net_model.h"
 #include "platform/convert.h"
 #include "platform/error.h"
-#include "sim/result_views.h"
+#include "study/run_tables.h"
 
 namespace petrilab {
 
@@ -123,6 +123,75 @@ private:
   mutable std::int64_t quantileFor_ = -1;
 };
 
+// Where each value of one replication stands in the vector the fold
+// reduces: per marking the four statistics, then the counts, the steps,
+// the probabilities, and per marking the stay and the return per leave and
+// 1 for a replication that left the marking (0 otherwise).
+class ValueLayout {
+public:
+  explicit ValueLayout(std::size_t markings) : m_(markings) {}
+  std::size_t Size() const { return PerLeaveAt() + 3 * m_; }
+  std::size_t Statistic(std::size_t a, std::size_t i) const { return 4 * a + i; }
+  std::size_t TransitionCount(std::size_t a, std::size_t b) const { return CountsAt() + a * m_ + b; }
+  std::size_t Steps(std::size_t a) const { return StepsAt() + a; }
+  std::size_t Probability(std::size_t a, std::size_t b) const { return ProbabilitiesAt() + a * m_ + b; }
+  std::size_t Stay(std::size_t a) const { return PerLeaveAt() + 3 * a; }
+  std::size_t Return(std::size_t a) const { return PerLeaveAt() + 3 * a + 1; }
+  std::size_t Left(std::size_t a) const { return PerLeaveAt() + 3 * a + 2; }
+
+  // What value i is, for a message.
+  std::string Name(std::size_t i) const {
+    const auto marking = [](std::size_t k) { return "M" + std::to_string(k); };
+    if (i < CountsAt()) {
+      constexpr std::array<const char*, 4> Statistics = {"частота", "суммарное время пребывания",
+                                                         "суммарное время возвращения", "вероятность пребывания"};
+      return std::string(Statistics[i % 4]) + " маркировки " + marking(i / 4);
+    }
+    if (i < StepsAt())
+      return "частота перехода " + marking((i - CountsAt()) / m_) + " → " + marking((i - CountsAt()) % m_);
+    if (i < ProbabilitiesAt()) return "число шагов в маркировке " + marking(i - StepsAt());
+    if (i < PerLeaveAt())
+      return "вероятность перехода " + marking((i - ProbabilitiesAt()) / m_) + " → " +
+             marking((i - ProbabilitiesAt()) % m_);
+    return std::string((i - PerLeaveAt()) % 3 == 0 ? "среднее время пребывания" : "среднее время возвращения") +
+           " маркировки " + marking((i - PerLeaveAt()) / 3);
+  }
+
+private:
+  std::size_t CountsAt() const { return 4 * m_; }
+  std::size_t StepsAt() const { return CountsAt() + m_ * m_; }
+  std::size_t ProbabilitiesAt() const { return StepsAt() + m_; }
+  std::size_t PerLeaveAt() const { return ProbabilitiesAt() + m_ * m_; }
+  std::size_t m_;
+};
+
+// One replication's values from its tables, and which markings it visited:
+// entered, left, or (startsInM0) started in.
+void Collect(const RunTables& tables, const ValueLayout& layout, bool startsInM0, std::vector<double>& values,
+             std::vector<std::int64_t>& visited) {
+  const auto m = static_cast<std::size_t>(tables.markings);
+  for (std::size_t a = 0; a < m; ++a) {
+    const MarkingStats& s = tables.statistics[a];
+    values[layout.Statistic(a, 0)] = static_cast<double>(s.Frequency);
+    values[layout.Statistic(a, 1)] = s.ResidenceTime;
+    values[layout.Statistic(a, 2)] = s.ReturnTime;
+    values[layout.Statistic(a, 3)] = s.ResidenceProbability;
+    values[layout.Steps(a)] = tables.shownSteps[a];
+    const bool left = s.Frequency > 0;
+    const double leaves = static_cast<double>(s.Frequency);
+    values[layout.Stay(a)] = left ? s.ResidenceTime / leaves : 0;
+    values[layout.Return(a)] = left ? s.ReturnTime / leaves : 0;
+    values[layout.Left(a)] = left ? 1 : 0;
+    bool entered = false;
+    for (std::size_t b = 0; b < m; ++b) {
+      values[layout.TransitionCount(a, b)] = static_cast<double>(tables.counts[a * m + b]);
+      values[layout.Probability(a, b)] = tables.probabilities[a * m + b].shown;
+      entered = entered || tables.counts[b * m + a] > 0;
+    }
+    if (left || entered || (a == 0 && startsInM0)) ++visited[a];
+  }
+}
+
 }  // namespace
 
 double StudentT975(std::int64_t df) {
@@ -140,6 +209,50 @@ double StudentT975(std::int64_t df) {
   return std::sqrt(static_cast<double>(df) * (1 - x) / x);
 }
 
+namespace {
+
+// Every replication's start, fixed before any runs: with the classic
+// generator the r-th value of std::mt19937_64 seeded with seed, in [0, 1).
+std::vector<double> ClassicStarts(std::uint64_t seed, std::int64_t n) {
+  std::vector<double> states(static_cast<std::size_t>(n));
+  std::mt19937_64 seeder(seed);
+  for (double& s : states) s = static_cast<double>(seeder() >> 11) * 0x1p-53;
+  return states;
+}
+
+// The estimates out of the fold of all n replications.
+ReplicationSummary Summarize(const OrderedFold& fold, const ValueLayout& layout, std::int64_t n,
+                             const std::vector<std::int64_t>& visits) {
+  const std::size_t m = visits.size();
+  ReplicationSummary summary;
+  summary.replications = n;
+  summary.statistics.resize(m);
+  summary.transitionCounts.assign(m, std::vector<Estimate>(m));
+  summary.probabilities.assign(m, std::vector<Estimate>(m));
+  summary.steps.resize(m);
+  summary.meanStay.resize(m);
+  summary.meanReturn.resize(m);
+  summary.unvisited.resize(m);
+  const auto name = [&layout](std::size_t i) { return layout.Name(i); };
+  for (std::size_t a = 0; a < m; ++a) {
+    summary.unvisited[a] = n - visits[a];
+    for (std::size_t i = 0; i < 4; ++i) summary.statistics[a][i] = fold.At(layout.Statistic(a, i), name);
+    summary.steps[a] = fold.At(layout.Steps(a), name);
+    // The mean of values all 1 is exactly 1.
+    if (fold.At(layout.Left(a), name).mean == 1) {
+      summary.meanStay[a] = fold.At(layout.Stay(a), name);
+      summary.meanReturn[a] = fold.At(layout.Return(a), name);
+    }
+    for (std::size_t b = 0; b < m; ++b) {
+      summary.transitionCounts[a][b] = fold.At(layout.TransitionCount(a, b), name);
+      summary.probabilities[a][b] = fold.At(layout.Probability(a, b), name);
+    }
+  }
+  return summary;
+}
+
+}  // namespace
+
 ReplicationSummary RunReplications(const Study& study, const StringGrid& table, const ReplicationSettings& settings,
                                    const ReplicationKeepGoing& keepGoing, const ReplicationDone& done) {
   assert(settings.replications >= 2 && settings.jobs >= 1);
@@ -150,20 +263,10 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   const ParameterTable parameters = ReadTransitionParameters(table, study.Net().TransitionCount);
   study.NeedTreeOfThisNet();
   const std::int64_t n = settings.replications;
-  const int markings = study.MarkingCount();
-  const std::size_t m = static_cast<std::size_t>(markings);
-
-  // Every replication's starting state, before any runs.
-  std::vector<double> states(static_cast<std::size_t>(n));
-  std::mt19937_64 seeder(settings.seed);
-  for (double& s : states) s = static_cast<double>(seeder() >> 11) * 0x1p-53;
-
-  // Per replication: the four statistics per marking, the counts, the
-  // steps, the probabilities; then per marking the stay and the return per
-  // leave, and 1 for a replication that left the marking (0 otherwise).
-  const std::size_t countsAt = 4 * m, stepsAt = countsAt + m * m, probabilitiesAt = stepsAt + m,
-                    perLeaveAt = probabilitiesAt + m * m, valueCount = perLeaveAt + 3 * m;
-  OrderedFold fold(valueCount);
+  const auto m = static_cast<std::size_t>(study.MarkingCount());
+  const std::vector<double> states = ClassicStarts(settings.seed, n);
+  const ValueLayout layout(m);
+  OrderedFold fold(layout.Size());
 
   // A failure of replication r stops only the later ones: the earlier ones
   // finish, and one of them may fail too, so the failure reported is the
@@ -188,8 +291,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
     Simulation run(random);
     if (settings.run.generator == GeneratorKind::Pcg64) run.DrawFrom(&pcg);
     run.LimitFirings(settings.run.maxFirings > 0 ? settings.run.maxFirings : INT64_MAX);
-    SimulationTables tables;
-    std::vector<double> values(valueCount);
+    std::vector<double> values(layout.Size());
     std::vector<std::int64_t> visited(m, 0);
     std::int64_t r = 0;
     const RunProgress progress = [&](double) {
@@ -213,35 +315,9 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
         random.UniformState = states[static_cast<std::size_t>(r)];
       try {
         run.Run(study.Net(), study.Reachable(), parameters, endTime, modelStep, progress);
-        const SimulationResult& result = run.Result();
-        // "Частоты" and "Вероятности" through the window's tables, so that
+        // "Частоты" and "Вероятности" as the window takes them, so that
         // each value is the one the window would show.
-        PrepareSimulationTables(study.Net(), study.Reachable(), tables.transitions, tables.statistics);
-        WriteTransitionCounts(result, tables.transitions);
-        WriteStatistics(result, tables.statistics);
-        ComputeStepCounts(modelStep, tables.statistics, markings, tables.steps);
-        ComputeTransitionProbabilities(tables.steps, markings, tables.transitions);
-        for (std::size_t a = 0; a < m; ++a) {
-          const MarkingStats& s = result.MarkingStatistics[a];
-          values[4 * a] = static_cast<double>(s.Frequency);
-          values[4 * a + 1] = s.ResidenceTime;
-          values[4 * a + 2] = s.ReturnTime;
-          values[4 * a + 3] = s.ResidenceProbability;
-          values[stepsAt + a] = StrToFloat(tables.steps.Cell(static_cast<int>(a), 1));
-          const bool left = s.Frequency > 0;
-          const double leaves = static_cast<double>(s.Frequency);
-          values[perLeaveAt + 3 * a] = left ? s.ResidenceTime / leaves : 0;
-          values[perLeaveAt + 3 * a + 1] = left ? s.ReturnTime / leaves : 0;
-          values[perLeaveAt + 3 * a + 2] = left ? 1 : 0;
-          bool entered = false;
-          for (std::size_t b = 0; b < m; ++b) {
-            values[countsAt + a * m + b] = static_cast<double>(result.TransitionCounts[a][b]);
-            values[probabilitiesAt + a * m + b] =
-                StrToFloat(tables.transitions.Cell(static_cast<int>(b) + 1, static_cast<int>(a) + 1));
-            entered = entered || result.TransitionCounts[b][a] > 0;
-          }
-          if (left || entered || (a == 0 && startsInM0)) ++visited[a];
-        }
+        Collect(TablesOfRun(run.Result(), modelStep), layout, startsInM0, values, visited);
       } catch (const UserError& e) {
         // Stopped for an earlier failure, or by the caller: not a failure of its own.
         if (r > firstFailure || interrupted) break;
@@ -273,46 +349,9 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   if (interrupted) throw UserError(RunStoppedMessage);
   assert(fold.Folded() == n);
 
-  ReplicationSummary summary;
-  summary.replications = n;
+  ReplicationSummary summary = Summarize(fold, layout, n, visits);
   summary.generator = settings.run.generator;
   summary.LastMarkingIndex = study.Reachable().LastMarkingIndex;
-  summary.statistics.resize(m);
-  summary.transitionCounts.assign(m, std::vector<Estimate>(m));
-  summary.probabilities.assign(m, std::vector<Estimate>(m));
-  summary.steps.resize(m);
-  summary.meanStay.resize(m);
-  summary.meanReturn.resize(m);
-  // What value i of a replication is, for a message.
-  const auto name = [&](std::size_t i) {
-    const auto marking = [](std::size_t k) { return "M" + std::to_string(k); };
-    if (i < countsAt) {
-      constexpr std::array<const char*, 4> Statistics = {"частота", "суммарное время пребывания",
-                                                         "суммарное время возвращения", "вероятность пребывания"};
-      return std::string(Statistics[i % 4]) + " маркировки " + marking(i / 4);
-    }
-    if (i < stepsAt) return "частота перехода " + marking((i - countsAt) / m) + " → " + marking((i - countsAt) % m);
-    if (i < probabilitiesAt) return "число шагов в маркировке " + marking(i - stepsAt);
-    if (i < perLeaveAt)
-      return "вероятность перехода " + marking((i - probabilitiesAt) / m) + " → " + marking((i - probabilitiesAt) % m);
-    return std::string((i - perLeaveAt) % 3 == 0 ? "среднее время пребывания" : "среднее время возвращения") +
-           " маркировки " + marking((i - perLeaveAt) / 3);
-  };
-  summary.unvisited.resize(m);
-  for (std::size_t a = 0; a < m; ++a) {
-    summary.unvisited[a] = n - visits[a];
-    for (std::size_t i = 0; i < 4; ++i) summary.statistics[a][i] = fold.At(4 * a + i, name);
-    summary.steps[a] = fold.At(stepsAt + a, name);
-    // The mean of values all 1 is exactly 1.
-    if (fold.At(perLeaveAt + 3 * a + 2, name).mean == 1) {
-      summary.meanStay[a] = fold.At(perLeaveAt + 3 * a, name);
-      summary.meanReturn[a] = fold.At(perLeaveAt + 3 * a + 1, name);
-    }
-    for (std::size_t b = 0; b < m; ++b) {
-      summary.transitionCounts[a][b] = fold.At(countsAt + a * m + b, name);
-      summary.probabilities[a][b] = fold.At(probabilitiesAt + a * m + b, name);
-    }
-  }
   return summary;
 }
 

@@ -6,7 +6,7 @@
 #include "net/limits.h"
 #include "platform/convert.h"
 #include "platform/error.h"
-#include "sim/result_views.h"
+#include "study/run_tables.h"
 
 namespace petrilab {
 
@@ -62,11 +62,6 @@ std::string OutdatedNote(StudyChange change) {
   }
   return {};
 }
-
-SimulationTables::SimulationTables()
-    : transitions(11, 11, 1, 1),
-      statistics(StatisticsColumns, MinStatisticsRows, 1, 1),
-      steps(MinStepColumns, 2, 0, 1) {}
 
 SheetGrids::SheetGrids(const NetSheet& sheet)
     : marking(sheet.places, 2, 0, 1),
@@ -191,26 +186,6 @@ ExactSolution Study::Solve(const StringGrid& table, std::int64_t stateLimit, con
   const ParameterTable parameters = ReadTransitionParameters(table, net_.TransitionCount);
   NeedTreeOfThisNet();
   return SolveExact(net_, reachable_, parameters, stateLimit, progress);
-}
-
-void Study::PrepareTables(StringGrid& transitions, StringGrid& statistics) const {
-  PrepareSimulationTables(net_, reachable_, transitions, statistics);
-}
-
-void Study::ShowCounts(StringGrid& transitions) const { WriteTransitionCounts(runner_.Result(), transitions); }
-
-void Study::ShowStatistics(StringGrid& statistics) const { WriteStatistics(runner_.Result(), statistics); }
-
-std::string Study::ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, StringGrid& steps) const {
-  return petrilab::ComputeStepCounts(stepText, statistics, MarkingCount(), steps);
-}
-
-std::string Study::ComputeStepCounts(double step, const StringGrid& statistics, StringGrid& steps) const {
-  return petrilab::ComputeStepCounts(step, statistics, MarkingCount(), steps);
-}
-
-void Study::ComputeProbabilities(const StringGrid& steps, StringGrid& transitions) const {
-  ComputeTransitionProbabilities(steps, MarkingCount(), transitions);
 }
 
 }  // namespace petrilab

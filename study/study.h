@@ -22,6 +22,7 @@
 #include "sim/generators.h"
 #include "sim/simulation.h"
 #include "solve/exact_solution.h"
+#include "study/run_tables.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -45,15 +46,6 @@ struct RunSettings {
 // is no number is named by its field's caption when one is given.
 RunSettings ReadRunSettings(std::string_view time, std::string_view step, std::string_view timeCaption = {},
                             std::string_view stepCaption = {});
-
-// The simulation window's three tables, in the shapes the window gives them
-// before its first run.
-struct SimulationTables {
-  SimulationTables();
-  StringGrid transitions;  // counts or probabilities: marking i is row and column i+1
-  StringGrid statistics;   // per marking: "№", "Маркировка", then the four statistics
-  StringGrid steps;        // column c: marking c, row 1 its steps
-};
 
 // The parameter window's four grids holding a net sheet.
 struct SheetGrids {
@@ -141,19 +133,9 @@ public:
                       const ExactProgress& progress = {}) const;
   ExactSolution Solve() const { return Solve(SheetTable()); }
 
-  // "Моделирование": the transition and statistics tables sized, headed and
-  // emptied for the numbered markings.
-  void PrepareTables(StringGrid& transitions, StringGrid& statistics) const;
-  // The counts and the statistics of the last run into the tables.
-  void ShowCounts(StringGrid& transitions) const;
-  void ShowStatistics(StringGrid& statistics) const;
-  // "Частоты": steps per marking into the step table from the residence
-  // times of the statistics table; returns "Время (подсчитанное)".
-  std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, StringGrid& steps) const;
-  std::string ComputeStepCounts(double step, const StringGrid& statistics, StringGrid& steps) const;
-  // "Вероятности": the transition table rewritten in place from counts into
-  // per-step probabilities, from the step table.
-  void ComputeProbabilities(const StringGrid& steps, StringGrid& transitions) const;
+  // The tables of the last run through "Частоты" with step (refused unless
+  // greater than 0) and "Вероятности", as numbers.
+  RunTables Tables(double step) const { return TablesOfRun(runner_.Result(), step); }
 
   int MarkingCount() const { return reachable_.LastMarkingIndex + 1; }
 

@@ -5,7 +5,7 @@
 
 #include "platform/convert.h"
 #include "platform/error.h"
-#include "sim/result_views.h"
+#include "tables/result_views.h"
 
 namespace petrilab {
 
@@ -19,7 +19,7 @@ SimulationForm::SimulationForm(Study& study, const StringGrid& parameterTable)
 }
 
 void SimulationForm::PrepareTables() {
-  study_.PrepareTables(StringGrid1, StringGrid2);
+  PrepareSimulationTables(study_.Net(), study_.Reachable(), StringGrid1, StringGrid2);
   for (int c = 0; c < StatisticsColumns; ++c)
     StringGrid2.SetColWidth(c, StatisticsColumnWidths[static_cast<std::size_t>(c)]);
   preparedFor_ = study_.Reachable();
@@ -82,22 +82,25 @@ void SimulationForm::SpeedButton1Click(const RunProgress& progress) {
 void SimulationForm::ShowStatistics() {
   if (!PreparedForTheseMarkings()) PrepareTables();
   CheckRadioButton1();
-  study_.ShowCounts(StringGrid1);
-  study_.ShowStatistics(StringGrid2);
+  WriteTransitionCounts(study_.Runner().Result(), StringGrid1);
+  WriteStatistics(study_.Runner().Result(), StringGrid2);
   shownAt_ = study_.RunMadeAt();
   shownUpTo_ = StudyChange::Run;
   MarkIfOutdated();
 }
 
-void SimulationForm::RadioButton1Click() { study_.ShowCounts(StringGrid1); }
+void SimulationForm::RadioButton1Click() { WriteTransitionCounts(study_.Runner().Result(), StringGrid1); }
 
-void SimulationForm::RadioButton2Click() { study_.ComputeProbabilities(StringGrid4, StringGrid1); }
+// "Частоты" and "Вероятности" read what the tables show, as a user sees it.
+void SimulationForm::RadioButton2Click() {
+  ComputeTransitionProbabilities(StringGrid4, study_.MarkingCount(), StringGrid1);
+}
 
 void SimulationForm::Button1Click() {
   // Shown first, so it stays shown when a later step fails.
   RadioButton2.Visible = true;
   FieldToFloat(LabeledEdit2.LabelCaption, LabeledEdit2.Text);
-  LabeledEdit1.Text = study_.ComputeStepCounts(LabeledEdit2.Text, StringGrid2, StringGrid4);
+  LabeledEdit1.Text = ComputeStepCounts(LabeledEdit2.Text, StringGrid2, study_.MarkingCount(), StringGrid4);
 }
 
 void SimulationForm::Button2Click() {

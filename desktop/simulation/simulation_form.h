@@ -10,9 +10,9 @@
 #include "net/load_net.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
-#include "sim/result_views.h"
 #include "sim/simulation.h"
 #include "study/study.h"
+#include "tables/result_views.h"
 
 namespace petrilab {
 

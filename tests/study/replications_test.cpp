@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "study/study.h"
+#include "tables/result_views.h"
 
 namespace petrilab {
 namespace {
@@ -102,11 +103,12 @@ TEST(Replications, AreSingleRunsFromStatesDrawnFromTheSeed) {
     counts.push_back(static_cast<double>(single.Runner().Result().TransitionCounts[0][1]));
     // "Частоты" and "Вероятности" as the window takes them.
     SimulationTables tables;
-    single.PrepareTables(tables.transitions, tables.statistics);
-    single.ShowCounts(tables.transitions);
-    single.ShowStatistics(tables.statistics);
-    single.ComputeStepCounts(settings.run.step, tables.statistics, tables.steps);
-    single.ComputeProbabilities(tables.steps, tables.transitions);
+    const int n = single.MarkingCount();
+    PrepareSimulationTables(single.Net(), single.Reachable(), tables.transitions, tables.statistics);
+    WriteTransitionCounts(single.Runner().Result(), tables.transitions);
+    WriteStatistics(single.Runner().Result(), tables.statistics);
+    ComputeStepCounts(settings.run.step, tables.statistics, n, tables.steps);
+    ComputeTransitionProbabilities(tables.steps, n, tables.transitions);
     probabilities.push_back(StrToFloat(tables.transitions.Cell(2, 1)));
   }
   const auto check = [](const std::vector<double>& x, const Estimate& e) {
@@ -301,12 +303,13 @@ TEST(Replications, TheFirstFailureInReplicationOrderWhateverTheThreads) {
     for (const double state : StatesOf(seed, 8)) {
       SingleRun single(sheet, state, settings.run);
       SimulationTables tables;
-      single.study.PrepareTables(tables.transitions, tables.statistics);
-      single.study.ShowCounts(tables.transitions);
-      single.study.ShowStatistics(tables.statistics);
-      single.study.ComputeStepCounts(settings.run.step, tables.statistics, tables.steps);
+      const int n = single.study.MarkingCount();
+      PrepareSimulationTables(single.study.Net(), single.study.Reachable(), tables.transitions, tables.statistics);
+      WriteTransitionCounts(single.Result(), tables.transitions);
+      WriteStatistics(single.Result(), tables.statistics);
+      ComputeStepCounts(settings.run.step, tables.statistics, n, tables.steps);
       try {
-        single.study.ComputeProbabilities(tables.steps, tables.transitions);
+        ComputeTransitionProbabilities(tables.steps, n, tables.transitions);
         messages.emplace_back();
       } catch (const UserError& e) {
         messages.emplace_back(e.what());

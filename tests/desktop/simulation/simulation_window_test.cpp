@@ -23,9 +23,9 @@
 #include "desktop/qt/grid_view.h"
 #include "net/load_net.h"
 #include "net/net_sheet.h"
-#include "sim/result_views.h"
 #include "support/message_boxes.h"
 #include "support/on_show.h"
+#include "tables/result_views.h"
 
 namespace petrilab {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/result_views.h"
+#include "tables/result_views.h"
 
 #include <gtest/gtest.h>
 

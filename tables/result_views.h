@@ -1,15 +1,20 @@
 #pragma once
 // The simulation window's tables as text, shared by the window and the
 // command line so both show the same cells. Marking k is row/column k+1 of
-// the transition and statistics tables and column k of the step table.
+// the transition and statistics tables and column k of the step table. The
+// numbers come from study/run_tables.h; what reads a table (the window's
+// "Частоты" and "Вероятности" on what it shows) converts its cells there
+// and writes the result back.
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/net_model.h"
 #include "platform/string_grid.h"
 #include "sim/simulation.h"
+#include "study/run_tables.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -37,25 +42,32 @@ void WriteTransitionCounts(const SimulationResult& result, StringGrid& transitio
 // Columns 2..5 of the statistics table, rows 1..L+1.
 void WriteStatistics(const SimulationResult& result, StringGrid& statistics);
 
-// The text of "Шаг моделирования" as a real. A negative step would run the
-// clock backwards and make the step counts negative, and 0 would divide the
-// residence times by zero after the whole run, so both are refused first
-// with a message naming the step.
-double ReadModelStep(std::string_view text);
-// The same refusal of a step converted from text.
-void RefuseModelStep(double step, std::string_view text);
-
 // "Частоты": steps per marking (residence time / step, an extended quotient
 // formatted directly) into the step table, and the running total of the
 // residence times, returned as text for "Время (подсчитанное)". Reads column
 // 3 of the statistics table; n markings.
 std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n, StringGrid& steps);
 std::string ComputeStepCounts(double step, const StringGrid& statistics, int n, StringGrid& steps);
+// The step counts into the step table (a column per marking, at least 30);
+// returns "Время (подсчитанное)".
+std::string WriteStepCounts(const StepCounts& counts, StringGrid& steps);
 
 // "Вероятности": rewrites the transition table in place into per-step
 // probabilities, dividing row i by the step count of marking i. A marking
 // without a step count fails with a message that "Частоты" comes first, and
 // then no cell changes.
 void ComputeTransitionProbabilities(const StringGrid& steps, int n, StringGrid& transitions);
+// The probabilities of n markings into the transition table; a cell with
+// nothing to divide keeps its text.
+void WriteProbabilities(const std::vector<ProbabilityCell>& cells, int n, StringGrid& transitions);
+
+// The simulation window's three tables, in the shapes the window gives them
+// before its first run.
+struct SimulationTables {
+  SimulationTables();
+  StringGrid transitions;  // counts or probabilities: marking i is row and column i+1
+  StringGrid statistics;   // per marking: "№", "Маркировка", then the four statistics
+  StringGrid steps;        // column c: marking c, row 1 its steps
+};
 
 }  // namespace petrilab

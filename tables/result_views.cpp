@@ -1,4 +1,4 @@
-#include "sim/result_views.h"
+#include "tables/result_views.h"
 
 #include <algorithm>
 #include <cassert>
@@ -66,16 +66,6 @@ void WriteStatistics(const SimulationResult& result, StringGrid& statistics) {
   }
 }
 
-double ReadModelStep(std::string_view text) {
-  const double step = StrToFloat(text);
-  RefuseModelStep(step, text);
-  return step;
-}
-
-void RefuseModelStep(double step, std::string_view text) {
-  if (!(step > 0)) throw UserError("Шаг моделирования должен быть больше 0: '" + std::string(text) + "'");
-}
-
 std::string ComputeStepCounts(std::string_view stepText, const StringGrid& statistics, int n, StringGrid& steps) {
   return ComputeStepCounts(ReadModelStep(stepText), statistics, n, steps);
 }
@@ -83,41 +73,33 @@ std::string ComputeStepCounts(std::string_view stepText, const StringGrid& stati
 std::string ComputeStepCounts(double step, const StringGrid& statistics, int n, StringGrid& steps) {
   assert(n >= 1 && n <= MaxMarkings);
   RefuseModelStep(step, FloatToStr(step));
-  std::array<double, MaxMarkings> residence{};
+  std::vector<double> residence;
   for (int i = 0; i < n; ++i) {
     const std::string& text = statistics.Cell(ResidenceColumn, i + 1);
     // Empty after "Моделирование" until a run has filled the table.
     if (text.empty())
       throw UserError("Нет времени пребывания для маркировки " + MarkingHeading(i) +
                       ": сначала нажмите \"Запуск моделирования\"");
-    residence[static_cast<std::size_t>(i)] = StrToFloat(text);
+    residence.push_back(StrToFloat(text));
   }
+  return WriteStepCounts(CountSteps(residence, step), steps);
+}
 
+std::string WriteStepCounts(const StepCounts& counts, StringGrid& steps) {
+  const int n = static_cast<int>(counts.steps.size());
   // A column for every marking.
   steps.SetColCount(std::max(MinStepColumns, n));
   for (int c = 0; c < n; ++c) {
     steps.SetCell(c, 0, IntToStr(c));
-    const double time = residence[static_cast<std::size_t>(c)];
-    // Formatted from the extended quotient itself: rounding it to double
-    // first can change the fifteenth digit.
-    const long double quotient = static_cast<long double>(time) / static_cast<long double>(step);
-    steps.SetCell(c, 1, FloatToStr(quotient));
+    steps.SetCell(c, 1, FloatToStr(counts.steps[static_cast<std::size_t>(c)]));
   }
-
-  // The running total starts from 0; each partial sum is formed in extended
-  // precision and stored as a double, in marking order.
-  double total = 0;
-  for (int i = 0; i < n; ++i)
-    total = StoreDouble(static_cast<long double>(total) +
-                        static_cast<long double>(StrToFloat(statistics.Cell(ResidenceColumn, i + 1))));
-  return FloatToStr(total);
+  return FloatToStr(counts.total);
 }
 
 void ComputeTransitionProbabilities(const StringGrid& steps, int n, StringGrid& transitions) {
   assert(n >= 1 && n <= MaxMarkings);
-  const auto at = [n](int col, int row) { return static_cast<std::size_t>((col - 1) * n + (row - 1)); };
-
-  std::array<double, MaxMarkings> divisor{};
+  const auto size = static_cast<std::size_t>(n);
+  std::vector<double> divisors;
   for (int c = 0; c < n; ++c) {
     const std::string& text = steps.Cell(c, 1);
     if (text.empty())
@@ -125,48 +107,52 @@ void ComputeTransitionProbabilities(const StringGrid& steps, int n, StringGrid& 
     // A tiny step or a huge residence time gives a count beyond the double
     // range, which only this reading meets.
     try {
-      divisor[static_cast<std::size_t>(c)] = StrToFloat(text);
+      divisors.push_back(StrToFloat(text));
     } catch (const UserError& e) {
       throw UserError("Число шагов в маркировке " + MarkingHeading(c) + ": " + e.what());
     }
   }
-
-  // The whole table is worked out on texts first and written at the end, so a
-  // cell that does not convert leaves the table as it was. Later steps read
-  // the texts back, as the table's cells would be read.
-  std::vector<std::string> cells(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-  for (int col = 1; col <= n; ++col) {
-    for (int row = 1; row <= n; ++row) {
-      std::string text = transitions.Cell(col, row);
-      const double a = StrToFloat(text);
-      const double d = divisor[static_cast<std::size_t>(row - 1)];
-      if (a > 0 && d > 0) {
-        const long double quotient = static_cast<long double>(a) / static_cast<long double>(d);
-        const double q = quotient >= 1 ? 1 : static_cast<double>(quotient);
-        text = q >= 1 ? "1" : FloatToStr(q);
-      }
-      cells[at(col, row)] = std::move(text);
-    }
-  }
-
-  // The diagonal: the probability of staying, completed only for a marking
-  // that the run saw go to itself. The other cells of the row are taken off
-  // one at a time in ascending order, in extended precision, and the result
-  // is not clamped.
-  for (int k = 1; k <= n; ++k) {
-    std::string& diagonal = cells[at(k, k)];
-    if (StrToFloat(diagonal) > 0) {
-      long double rest = 1;
-      for (int j = 1; j <= n; ++j)
-        if (j != k) rest -= static_cast<long double>(StrToFloat(cells[at(j, k)]));
-      diagonal = FloatToStr(rest);
-    } else {
-      diagonal = "0";
-    }
-  }
-
+  // Every cell is read, column by column, before any is written, so a cell
+  // that does not convert leaves the table as it was.
+  std::vector<double> counts(size * size);
   for (int col = 1; col <= n; ++col)
-    for (int row = 1; row <= n; ++row) transitions.SetCell(col, row, std::move(cells[at(col, row)]));
+    for (int row = 1; row <= n; ++row)
+      counts[static_cast<std::size_t>(row - 1) * size + static_cast<std::size_t>(col - 1)] =
+          StrToFloat(transitions.Cell(col, row));
+  WriteProbabilities(TransitionProbabilities(counts, divisors, n), n, transitions);
 }
+
+void WriteProbabilities(const std::vector<ProbabilityCell>& cells, int n, StringGrid& transitions) {
+  const auto size = static_cast<std::size_t>(n);
+  assert(cells.size() == size * size);
+  using Kind = ProbabilityCell::Kind;
+  for (std::size_t a = 0; a < size; ++a) {
+    for (std::size_t b = 0; b < size; ++b) {
+      const ProbabilityCell& cell = cells[a * size + b];
+      const int col = static_cast<int>(b) + 1, row = static_cast<int>(a) + 1;
+      switch (cell.kind) {
+        case Kind::Kept:
+          break;
+        case Kind::One:
+          transitions.SetCell(col, row, "1");
+          break;
+        case Kind::Quotient:
+          transitions.SetCell(col, row, FloatToStr(static_cast<double>(cell.value)));
+          break;
+        case Kind::Rest:
+          transitions.SetCell(col, row, FloatToStr(cell.value));
+          break;
+        case Kind::Zero:
+          transitions.SetCell(col, row, "0");
+          break;
+      }
+    }
+  }
+}
+
+SimulationTables::SimulationTables()
+    : transitions(11, 11, 1, 1),
+      statistics(StatisticsColumns, MinStatisticsRows, 1, 1),
+      steps(MinStepColumns, 2, 0, 1) {}
 
 }  // namespace petrilab
