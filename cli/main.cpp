@@ -225,16 +225,22 @@ ExitStatus RunTree(const Request& request, const NetSheet& sheet) {
   return Print(TreeCommand(sheet), request.format);
 }
 
-ExitStatus RunSimulate(const Request& request, const NetSheet& sheet) {
+// The run's start: --state, --seed, or the clock; the output shows it
+// either way.
+SimulateSettings SeededSettings(const Request& request) {
   SimulateSettings settings = request.simulate;
-  // Without --seed the clock gives one; the output shows the start either way.
   if (settings.generator == GeneratorKind::Pcg64)
     settings.pcgSeed = request.seed ? *request.seed : ClockSeedInteger();
   else
     settings.uniformState = request.state  ? *request.state
                             : request.seed ? SeedFromInteger(*request.seed)
                                            : ClockSeed();
+  return settings;
+}
+
+ExitStatus RunSimulate(const Request& request, const NetSheet& sheet) {
   const auto out = RunInterruptible(RunStoppedMessage, [&](const std::function<bool()>& keepGoing) {
+    SimulateSettings settings = SeededSettings(request);
     std::optional<ProgressLine> line;
     if (ProgressShown(request)) line.emplace(StrToFloat(settings.time));
     settings.progress = [&](double modelTime, std::int64_t firings) {
@@ -249,17 +255,17 @@ ExitStatus RunSimulate(const Request& request, const NetSheet& sheet) {
 }
 
 ExitStatus RunReplications(const Request& request, const NetSheet& sheet) {
-  ReplicateSettings settings;
-  settings.time = request.simulate.time;
-  settings.step = request.simulate.step;
-  settings.maxFirings = request.simulate.maxFirings;
-  settings.generator = request.simulate.generator;
-  settings.replications = request.replications;
-  settings.jobs = request.jobs;
-  settings.seed = request.seed ? *request.seed : ClockSeedInteger();
   const auto out = RunInterruptible(RunStoppedMessage, [&](const std::function<bool()>& keepGoing) {
-    const bool shown = ProgressShown(request);
+    ReplicateSettings settings;
+    settings.time = request.simulate.time;
+    settings.step = request.simulate.step;
+    settings.maxFirings = request.simulate.maxFirings;
+    settings.generator = request.simulate.generator;
+    settings.replications = request.replications;
+    settings.jobs = request.jobs;
+    settings.seed = request.seed ? *request.seed : ClockSeedInteger();
     settings.keepGoing = keepGoing;
+    const bool shown = ProgressShown(request);
     if (shown)
       settings.done = [total = request.replications](std::int64_t done) {
         std::cerr << "\r\033[KПрогонов: " << done << " из " << total << std::flush;
@@ -273,8 +279,8 @@ ExitStatus RunReplications(const Request& request, const NetSheet& sheet) {
 }
 
 ExitStatus RunSolve(const Request& request, const NetSheet& sheet) {
-  SolveSettings settings = request.solve;
   const auto out = RunInterruptible(ExactStoppedMessage, [&](const std::function<bool()>& keepGoing) {
+    SolveSettings settings = request.solve;
     std::optional<SolveProgressLine> line;
     if (ProgressShown(request)) line.emplace();
     settings.progress.building = [&](std::size_t states) {
