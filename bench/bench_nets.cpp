@@ -95,6 +95,6 @@ NetSheet TokenRingsSheet(int rings, int length) {
   return s;
 }
 
-NetSheet ThroughNetFile(const NetSheet& sheet) { return ParseNetFile(NetSheetToJson(sheet)); }
+NetSheet ThroughNetFile(const NetSheet& sheet) { return ParseNetFile(NetSheetToJson(sheet), AnyNetSize); }
 
 }  // namespace petrilab

@@ -27,9 +27,9 @@ NetSheet RingOfRingsSheet(int modules, RingOfRingsKind kind = RingOfRingsKind::T
 // group: rings * length places and transitions, length^rings markings.
 NetSheet TokenRingsSheet(int rings, int length);
 
-// The sheet through its net file, as petrilab-cli would read it: a net
-// beyond what the engine takes fails here with the reader's UserError
-// rather than at an assertion of the loading.
+// The sheet through its net file, read as a front end that takes nets of
+// any size reads it: a net beyond what the engine takes fails with a
+// UserError rather than at an assertion of the loading.
 NetSheet ThroughNetFile(const NetSheet& sheet);
 
 }  // namespace petrilab

@@ -9,6 +9,21 @@ namespace petrilab {
 // The counts one types into the parameter window.
 inline constexpr int MaxPlaces = 20;
 inline constexpr int MaxTransitions = 20;
+// The most places or transitions a net file may declare, and the most
+// cells of DI (and of DQ): places times transitions. They bound what a
+// hostile file costs before its matrices are read.
+inline constexpr int MaxNetElements = 1'000'000;
+inline constexpr std::int64_t MaxNetCells = 4'000'000;
+
+// How large a net a reader of net files accepts. The defaults are the
+// parameter window's counts, as net files have always been read; a front end
+// that takes larger nets says so (AnyNetSize).
+struct NetSizeLimits {
+  int maxPlaces = MaxPlaces;
+  int maxTransitions = MaxTransitions;
+};
+inline constexpr NetSizeLimits AnyNetSize{MaxNetElements, MaxNetElements};
+
 // The tree's default limits.
 inline constexpr int MaxTreeNodes = 100;
 inline constexpr int MaxMarkings = 51;  // numbers 0..50

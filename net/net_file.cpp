@@ -1,5 +1,6 @@
 #include "net/net_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -305,7 +306,7 @@ std::string Line(const std::vector<std::string>& cells, bool names = false) {
 
 }  // namespace
 
-NetSheet ParseNetFile(std::string_view text) {
+NetSheet ParseNetFile(std::string_view text, const NetSizeLimits& limits) {
   Scan(text);
   json root;
   try {
@@ -338,8 +339,10 @@ NetSheet ParseNetFile(std::string_view text) {
 
   CheckFormat(root);
   NetSheet sheet;
-  sheet.places = Count(root, "places", MaxPlaces);
-  sheet.transitions = Count(root, "transitions", MaxTransitions);
+  sheet.places = Count(root, "places", std::min(limits.maxPlaces, MaxNetElements));
+  sheet.transitions = Count(root, "transitions", std::min(limits.maxTransitions, MaxNetElements));
+  if (const std::string problem = NetCellsProblem(sheet.places, sheet.transitions); !problem.empty())
+    throw UserError(problem);
   const json& marking = Array(root.at("initial_marking"), "initial_marking", sheet.places, "место");
   for (std::size_t p = 0; p < marking.size(); ++p)
     sheet.marking.push_back(IntegerCell(marking[p], Index("initial_marking", p)));

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/limits.h"
 #include "net/net_sheet.h"
 
 namespace petrilab {
@@ -44,8 +45,8 @@ inline constexpr int NetFileVersion = 1;
 // both as UserError.
 // Nesting deeper than MaxNetFileDepth, a key given twice and a number beyond
 // the double range fail with their line, column and key. Echoed values are
-// cut to a few dozen characters.
-NetSheet ParseNetFile(std::string_view text);
+// cut to a few dozen characters. Counts beyond limits fail.
+NetSheet ParseNetFile(std::string_view text, const NetSizeLimits& limits = {});
 
 // The whole text of the regular file at path, at most MaxNetFileBytes. Any
 // other kind of file, or a longer one, fails with a message naming path.

@@ -33,10 +33,10 @@ bool HasNetFileExtension(const std::string& path) {
   return extension == ".json" || extension == ".pnml";
 }
 
-NetSheet ReadNetFile(const std::string& path) {
+NetSheet ReadNetFile(const std::string& path, const NetSizeLimits& limits) {
   const std::string text = ReadNetFileText(path);
   try {
-    return NetFileKindOf(path) == NetFileKind::Pnml ? ParsePnml(text) : ParseNetFile(text);
+    return NetFileKindOf(path) == NetFileKind::Pnml ? ParsePnml(text, limits) : ParseNetFile(text, limits);
   } catch (const UserError& e) {
     FailOn(path, e.what());
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "net/limits.h"
 #include "net/net_sheet.h"
 
 namespace petrilab {
@@ -16,8 +17,9 @@ NetFileKind NetFileKindOf(const std::string& path);
 // Whether the name ends in ".json" or ".pnml" (any case).
 bool HasNetFileExtension(const std::string& path);
 
-// The sheet of the file, or UserError "<path>: <problem>".
-NetSheet ReadNetFile(const std::string& path);
+// The sheet of the file, or UserError "<path>: <problem>"; counts beyond
+// limits are such a problem.
+NetSheet ReadNetFile(const std::string& path, const NetSizeLimits& limits = {});
 
 // The sheet as the file's kind. A sheet the kind cannot hold fails with
 // the CellError of the cell (message without the path) before the file is

@@ -1,8 +1,18 @@
 #include "net/net_sheet.h"
 
 #include <cassert>
+#include <cstdint>
+#include <string>
+
+#include "net/limits.h"
 
 namespace petrilab {
+
+std::string NetCellsProblem(int places, int transitions) {
+  if (static_cast<std::int64_t>(places) * transitions <= MaxNetCells) return {};
+  return "в сети мест: " + std::to_string(places) + ", переходов: " + std::to_string(transitions) +
+         "; petrilab принимает сети, где мест × переходов не больше " + std::to_string(MaxNetCells);
+}
 
 NetSheet SampleNetSheet() {
   NetSheet s;

@@ -43,6 +43,10 @@ struct NetSheet {
   friend bool operator==(const NetSheet&, const NetSheet&) = default;
 };
 
+// Empty when DI and DQ of a net of that many places and transitions stay
+// within MaxNetCells each; otherwise the message that says they do not.
+std::string NetCellsProblem(int places, int transitions);
+
 // The small computer-system model the program opens with.
 NetSheet SampleNetSheet();
 

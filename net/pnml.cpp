@@ -256,7 +256,7 @@ struct Reference {
 
 class PnmlReader {
 public:
-  explicit PnmlReader(std::string_view text) : text_(text) {}
+  PnmlReader(std::string_view text, const NetSizeLimits& limits) : text_(text), limits_(limits) {}
 
   NetSheet Read() {
     constexpr unsigned Options =
@@ -291,10 +291,14 @@ public:
     if (n == 0 || m == 0)
       throw UserError("в сети мест: " + std::to_string(n) + ", переходов: " + std::to_string(m) +
                       "; нужно хотя бы по одному");
-    if (n > static_cast<std::size_t>(MaxPlaces) || m > static_cast<std::size_t>(MaxTransitions))
+    const auto maxPlaces = static_cast<std::size_t>(std::min(limits_.maxPlaces, MaxNetElements));
+    const auto maxTransitions = static_cast<std::size_t>(std::min(limits_.maxTransitions, MaxNetElements));
+    if (n > maxPlaces || m > maxTransitions)
       throw UserError("в сети мест: " + std::to_string(n) + ", переходов: " + std::to_string(m) +
-                      "; petrilab принимает не больше " + std::to_string(MaxPlaces) + " мест и " +
-                      std::to_string(MaxTransitions) + " переходов");
+                      "; petrilab принимает не больше " + std::to_string(maxPlaces) + " мест и " +
+                      std::to_string(maxTransitions) + " переходов");
+    if (const std::string problem = NetCellsProblem(static_cast<int>(n), static_cast<int>(m)); !problem.empty())
+      throw UserError(problem);
     return Sheet();
   }
 
@@ -540,6 +544,7 @@ private:
   }
 
   std::string_view text_;
+  NetSizeLimits limits_;
   std::string converted_;  // the file as UTF-8 when it was not
   std::string declared_;   // the encoding its declaration names
   pugi::xml_document doc_;
@@ -570,7 +575,7 @@ void AddText(pugi::xml_node parent, const char* label, const std::string& text) 
 
 }  // namespace
 
-NetSheet ParsePnml(std::string_view text) { return PnmlReader(text).Read(); }
+NetSheet ParsePnml(std::string_view text, const NetSizeLimits& limits) { return PnmlReader(text, limits).Read(); }
 
 std::string NetSheetToPnml(const NetSheet& sheet) {
   const int n = sheet.places, m = sheet.transitions;

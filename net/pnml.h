@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/limits.h"
 #include "net/net_sheet.h"
 
 namespace petrilab {
@@ -32,11 +33,11 @@ inline constexpr const char* PnmlToolVersion = "1";
 
 // Reads a document holding one P/T net. Anything else (malformed XML,
 // another net type, arcs to unknown ids or between two places, a duplicate
-// id, a bad marking or inscription, an empty net, more than 20 places or
-// transitions) fails with UserError naming the line and column and the
-// element; nothing is returned half read. Lines and columns count the
-// file's characters whether it is UTF-8, UTF-16, UTF-32 or ISO-8859-1.
-NetSheet ParsePnml(std::string_view text);
+// id, a bad marking or inscription, an empty net, more places or
+// transitions than limits) fails with UserError naming the line and column
+// and the element; nothing is returned half read. Lines and columns count
+// the file's characters whether it is UTF-8, UTF-16, UTF-32 or ISO-8859-1.
+NetSheet ParsePnml(std::string_view text, const NetSizeLimits& limits = {});
 
 // The sheet as a PNML document (ids p1.., t1.., a1..). The marking and
 // matrix cells must hold whole numbers from 0 (0: no arc): any other text

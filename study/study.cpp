@@ -102,7 +102,7 @@ void Study::NetMayHaveChanged(const NetModel& before, const StringGrid& table) {
 }
 
 void Study::SetNetSize(int places, int transitions) {
-  assert(places >= 1 && places <= MaxPlaces && transitions >= 1 && transitions <= MaxTransitions);
+  assert(places >= 1 && transitions >= 1);
   if (places == net_.PlaceCount && transitions == net_.TransitionCount) return;
   net_.Resize(places, transitions);
   treeOfThisNet_ = false;

@@ -68,7 +68,10 @@ void ParameterForm::ApplyNetSize() {
   const int n = FieldToInt(LabeledEdit1.LabelCaption, LabeledEdit1.Text);
   const int m = FieldToInt(LabeledEdit2.LabelCaption, LabeledEdit2.Text);
   if (n < 1 || n > MaxPlaces || m < 1 || m > MaxTransitions) throw UserError(CountRangeMessage);
+  ShapeNet(n, m);
+}
 
+void ParameterForm::ShapeNet(int n, int m) {
   study_.SetNetSize(n, m);
 
   StringGrid1.SetColCount(n);
@@ -180,10 +183,10 @@ void ParameterForm::OpenAsked(const std::string& path) {
 
 void ParameterForm::OpenFile(const std::string& path) {
   // Read whole first: a file that does not read leaves everything as it was.
-  const NetSheet sheet = ReadNetFile(path);
+  const NetSheet sheet = ReadNetFile(path, AnyNetSize);
   LabeledEdit1.Text = IntToStr(sheet.places);
   LabeledEdit2.Text = IntToStr(sheet.transitions);
-  ApplyNetSize();
+  ShapeNet(sheet.places, sheet.transitions);
   ClearNetCells();
   WriteSheetToGrids(sheet, StringGrid1, StringGrid2, StringGrid3, StringGrid4);
   PlaceNames = sheet.placeNames;

@@ -86,8 +86,10 @@ public:
   void FormCreate();
   // Both counts are read and checked (integers in 1..20) before anything
   // changes; then the counts go into the net at once and the grids are
-  // resized and headed. No other cell is touched.
+  // resized and headed (ShapeNet). No other cell is touched.
   void ApplyNetSize();
+  // The same for counts that are not typed, as an opened file's: any size.
+  void ShapeNet(int places, int transitions);
   void SpeedButton4Click();  // "Утвердить"
   // "Закрепить Параметры": every cell is checked before the net changes; a
   // bad cell is recorded in SelectedCell and its CellError goes on.

@@ -266,8 +266,10 @@ TEST_F(FileMenu, AFileThatDoesNotReadLeavesGridsEditsAndNetUntouched) {
     std::string text =
         "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net id=\"n\" "
         "type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">";
-    for (int p = 1; p <= 21; ++p) text += "<place id=\"p" + std::to_string(p) + "\"/>";
-    return text + "<transition id=\"t\"/></page></net></pnml>";
+    // More places times transitions than a net may have.
+    for (int p = 1; p <= 2001; ++p) text += "<place id=\"p" + std::to_string(p) + "\"/>";
+    for (int t = 1; t <= 2000; ++t) text += "<transition id=\"t" + std::to_string(t) + "\"/>";
+    return text + "</page></net></pnml>";
   }();
   for (const char* name : {"broken.json", "big.pnml", "missing.json"}) {
     SCOPED_TRACE(name);
