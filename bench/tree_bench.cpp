@@ -14,8 +14,10 @@ void BM_TokenRingsTree(benchmark::State& state) {
   Study study(0);
   try {
     study.LoadSheet(ThroughNetFile(TokenRingsSheet(static_cast<int>(state.range(0)), 10)));
+    // Limits high enough for the whole tree (rings vertices per marking).
+    const TreeLimits limits{1 << 30, 1 << 30};
     for (auto _ : state) {
-      study.BuildTree();
+      study.BuildTree(limits);
       benchmark::DoNotOptimize(study.Reachable());
     }
   } catch (const UserError& e) {

@@ -15,6 +15,9 @@ void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const P
   if (net.TransitionCount > MaxTransitions || parameters.size() > static_cast<std::size_t>(MaxTransitions))
     throw UserError("Моделирование принимает не больше " + IntToStr(MaxTransitions) + " переходов, в сети их " +
                     IntToStr(net.TransitionCount));
+  if (reachable.LastMarkingIndex >= MaxMarkings)
+    throw UserError("Моделирование принимает не больше " + IntToStr(MaxMarkings) + " маркировок дерева, в дереве их " +
+                    IntToStr(reachable.LastMarkingIndex + 1));
   std::visit([&](auto* random) { RunWith(*random, net, reachable, parameters, endTime, modelStep, progress); },
              random_);
 }

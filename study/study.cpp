@@ -131,7 +131,7 @@ const StringGrid& Study::SheetTable() const {
   return sheet_->table;
 }
 
-void Study::BuildTree() {
+void Study::BuildTree(const TreeLimits& limits) {
   const ReachableSet before = reachable_;
   // A build stopped by a limit has published the markings it numbered too.
   const auto compare = [&] {
@@ -139,7 +139,7 @@ void Study::BuildTree() {
     if (!SameMarkings(net_, before, reachable_)) Changed(StudyChange::Tree);
   };
   try {
-    tree_.BuildReachabilityTree(net_, reachable_);
+    tree_.BuildReachabilityTree(net_, reachable_, limits);
   } catch (...) {
     compare();
     throw;

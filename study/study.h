@@ -109,7 +109,7 @@ public:
 
   // Builds the coverability tree of Net and numbers its markings. A build
   // stopped by a limit throws, and Tree keeps the vertices built before.
-  void BuildTree();
+  void BuildTree(const TreeLimits& limits = {});
   // A run, a solution and the replications number the markings of this
   // net's tree: with no tree built, or one built before the counts, the
   // matrices, the marking or a flag "Мгновенный" changed, they throw

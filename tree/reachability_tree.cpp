@@ -1,7 +1,9 @@
 #include "tree/reachability_tree.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <utility>
 
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -10,22 +12,48 @@ namespace petrilab {
 
 namespace {
 
-const std::string TreeTooLarge = "Дерево достижимости превышает " + IntToStr(MaxTreeNodes) + " вершин";
-const std::string TooManyMarkings = "Дерево достижимости содержит больше " + IntToStr(MaxMarkings) + " маркировки";
+std::string TreeTooLarge(const TreeLimits& limits) {
+  return "Дерево достижимости превышает " + IntToStr(limits.maxVertices) + " вершин";
+}
+
+std::string TooManyMarkings(const TreeLimits& limits) {
+  return "Дерево достижимости содержит больше " + IntToStr(limits.maxMarkings) + " маркировки";
+}
+
+constexpr std::size_t FirstTableSize = 64;
 
 }  // namespace
 
-bool ReachabilityTree::FindDuplicateMarking(const NetModel& net, const Marking& m, std::int32_t& number) const {
-  // The whole tree takes part and the scan does not stop at a match: the
-  // last equal vertex gives the number.
-  bool found = false;
-  for (const TreeNode& x : treeList_) {
-    if (MarkingsEqual(net, x.ResultMarking, m)) {
-      number = x.ResultNumber;
-      found = true;
-    }
+std::size_t ReachabilityTree::SlotOf(const NetModel& net, const Marking& m) const {
+  assert(!lastWithMarking_.empty());
+  const std::size_t mask = lastWithMarking_.size() - 1;
+  for (std::size_t i = HashMarking(net, m) & mask;; i = (i + 1) & mask) {
+    const std::size_t slot = lastWithMarking_[i];
+    if (slot == 0 || MarkingsEqual(net, treeList_[slot - 1].ResultMarking, m)) return i;
   }
-  return found;
+}
+
+bool ReachabilityTree::FindDuplicateMarking(const NetModel& net, const Marking& m, std::int32_t& number) const {
+  // The last vertex with an equal marking gives the number, as a scan of
+  // the whole tree would find it.
+  const std::size_t slot = lastWithMarking_[SlotOf(net, m)];
+  if (slot == 0) return false;
+  number = treeList_[slot - 1].ResultNumber;
+  return true;
+}
+
+void ReachabilityTree::AddVertex(const NetModel& net, TreeNode node, std::size_t parent) {
+  treeList_.push_back(std::move(node));
+  parents_.push_back(parent);
+  if ((distinctMarkings_ + 1) * 2 > lastWithMarking_.size()) {
+    std::vector<std::size_t> old(std::max(FirstTableSize, lastWithMarking_.size() * 2), 0);
+    old.swap(lastWithMarking_);
+    for (const std::size_t slot : old)
+      if (slot != 0) lastWithMarking_[SlotOf(net, treeList_[slot - 1].ResultMarking)] = slot;
+  }
+  std::size_t& slot = lastWithMarking_[SlotOf(net, treeList_.back().ResultMarking)];
+  if (slot == 0) ++distinctMarkings_;
+  slot = treeList_.size();
 }
 
 bool ReachabilityTree::CoverWithOmega(const NetModel& net, const Marking& m, std::size_t parent,
@@ -54,16 +82,17 @@ bool ReachabilityTree::CoverWithOmega(const NetModel& net, const Marking& m, std
   return changed;
 }
 
-std::int32_t ReachabilityTree::NextNumber(std::int32_t& counter) {
-  if (counter + 1 >= MaxMarkings) throw UserError(TooManyMarkings);
+std::int32_t ReachabilityTree::NextNumber(std::int32_t& counter, const TreeLimits& limits) {
+  if (counter + 1 >= limits.maxMarkings) throw UserError(TooManyMarkings(limits));
   return ++counter;
 }
 
-void ReachabilityTree::ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent, std::int32_t& counter) {
+void ReachabilityTree::ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent, std::int32_t& counter,
+                                      const TreeLimits& limits) {
   // A dead marking is a new dead-end vertex each time it is reached, even
   // when an equal one is already in the tree.
   if (MarkingIsDead(net, node.ResultMarking)) {
-    node.ResultNumber = NextNumber(counter);
+    node.ResultNumber = NextNumber(counter, limits);
     node.VertexKind = KindDeadEnd;
     return;
   }
@@ -75,34 +104,41 @@ void ReachabilityTree::ClassifyVertex(const NetModel& net, TreeNode& node, std::
   }
   Marking covered;
   if (CoverWithOmega(net, node.ResultMarking, parent, covered)) {
-    node.ResultNumber = NextNumber(counter);
+    node.ResultNumber = NextNumber(counter, limits);
     node.ResultMarking = covered;
     node.VertexKind = KindCovering;
     return;
   }
-  node.ResultNumber = NextNumber(counter);
+  node.ResultNumber = NextNumber(counter, limits);
   node.VertexKind = KindInternal;
 }
 
 void ReachabilityTree::PublishReachableMarkings(std::int32_t counter, ReachableSet& reachable) const {
-  assert(counter >= 0 && counter < MaxMarkings);
+  assert(counter >= 0);
+  const auto count = static_cast<std::size_t>(counter) + 1;
   reachable.LastMarkingIndex = counter;
-  for (std::int32_t i = 0; i <= counter; ++i) {
-    for (const TreeNode& x : treeList_) {
-      if (x.ResultNumber == i) {
-        reachable.ReachableMarkings[static_cast<std::size_t>(i)] = x.ResultMarking;
-        break;
-      }
+  reachable.ReachableMarkings.assign(count, Marking{});
+  // Each number's marking is that of the first vertex holding it.
+  std::vector<bool> published(count, false);
+  for (const TreeNode& x : treeList_) {
+    const auto i = static_cast<std::size_t>(x.ResultNumber);
+    if (i < count && !published[i]) {
+      reachable.ReachableMarkings[i] = x.ResultMarking;
+      published[i] = true;
     }
   }
 }
 
-void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& reachable) {
+void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& reachable, const TreeLimits& limits) {
   assert(net.PlaceCount >= 1 && net.TransitionCount >= 0);
+  assert(limits.maxVertices >= 1 && limits.maxMarkings >= 1);
   treeList_.clear();
   parents_.clear();
-  treeList_.reserve(MaxTreeNodes);
-  parents_.reserve(MaxTreeNodes);
+  lastWithMarking_.clear();
+  distinctMarkings_ = 0;
+  const auto expected = static_cast<std::size_t>(std::min(limits.maxVertices, 4096));
+  treeList_.reserve(expected);
+  parents_.reserve(expected);
 
   TreeNode root;
   root.Tier = 0;
@@ -111,46 +147,47 @@ void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& 
   root.ResultMarking = net.InitialMarking;
   root.FiredTransitions = "-";
   root.VertexKind = KindInternal;
-  treeList_.push_back(root);
-  parents_.push_back(0);
+  AddVertex(net, std::move(root), 0);
 
   // The queue holds positions in treeList_; expanded in creation order, so
   // the tiers come one after the other.
-  std::array<std::size_t, MaxTreeNodes> queue{};
-  std::size_t head = 0, tail = 0;
-  queue[tail++] = 0;
+  std::vector<std::size_t> queue{0};
+  std::size_t head = 0;
 
   std::int32_t counter = 0;
   std::int32_t currentTier = 0;
   std::int32_t branch = 0;
   try {
-    while (head < tail) {
+    while (head < queue.size()) {
       const std::size_t position = queue[head++];
-      const TreeNode node = treeList_[position];
-      if (node.Tier != currentTier) {
-        currentTier = node.Tier;
+      // Copied: the tree grows while this vertex is expanded.
+      const std::int32_t tier = treeList_[position].Tier;
+      const std::int32_t number = treeList_[position].ResultNumber;
+      const Marking source = treeList_[position].ResultMarking;
+      if (tier != currentTier) {
+        currentTier = tier;
         branch = 0;
       }
       for (int t = 1; t <= net.TransitionCount; ++t) {
         // Any non-zero flag keeps a transition out of the timed steps; the
         // closure fires only flag 1.
         if (net.InstantFlag(t) != 0) continue;
-        if (!TransitionEnabled(net, node.ResultMarking, t)) continue;
+        if (!TransitionEnabled(net, source, t)) continue;
         std::string label = "t" + std::to_string(t) + "в";
-        const Marking fired = FireInstantClosure(net, FireTransition(net, node.ResultMarking, t), &label);
-        if (treeList_.size() >= static_cast<std::size_t>(MaxTreeNodes)) throw UserError(TreeTooLarge);
+        const Marking fired = FireInstantClosure(net, FireTransition(net, source, t), &label);
+        if (treeList_.size() >= static_cast<std::size_t>(limits.maxVertices)) throw UserError(TreeTooLarge(limits));
 
         TreeNode child;
         child.Tier = currentTier + 1;
         child.Branch = ++branch;
-        child.SourceMarking = node.ResultMarking;
+        child.SourceMarking = source;
         child.FiredTransitions = std::move(label);
         child.ResultMarking = fired;
-        child.SourceNumber = node.ResultNumber;
-        ClassifyVertex(net, child, position, counter);
-        treeList_.push_back(child);
-        parents_.push_back(position);
-        if (child.VertexKind == KindInternal) queue[tail++] = treeList_.size() - 1;
+        child.SourceNumber = number;
+        ClassifyVertex(net, child, position, counter, limits);
+        const bool internal = child.VertexKind == KindInternal;
+        AddVertex(net, std::move(child), position);
+        if (internal) queue.push_back(treeList_.size() - 1);
       }
     }
   } catch (const UserError&) {

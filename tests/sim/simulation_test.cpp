@@ -268,6 +268,7 @@ SmallNet MakeSmallNet(std::vector<std::vector<int>> di, std::vector<std::vector<
     p.G = 1;
   }
   s.reachable.LastMarkingIndex = static_cast<int>(markings.size()) - 1;
+  s.reachable.ReachableMarkings.resize(markings.size());
   for (std::size_t k = 0; k < markings.size(); ++k)
     s.reachable.ReachableMarkings[k].tokens.assign(markings[k].begin(), markings[k].end());
   return s;

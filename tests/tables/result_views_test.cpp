@@ -80,6 +80,7 @@ TEST(PrepareSimulationTables, ARowAndColumnForEveryMarking) {
     SCOPED_TRACE(last);
     ReachableSet reachable;
     reachable.LastMarkingIndex = last;
+    reachable.ReachableMarkings.resize(static_cast<std::size_t>(last) + 1);
     for (int i = 0; i <= last; ++i) reachable.ReachableMarkings[i] = testing::MakeMarking({i, 0, 1});
     // What the previous run left behind.
     for (int c = 1; c <= 42; ++c)

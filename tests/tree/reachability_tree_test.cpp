@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
+#include "study/study.h"
+#include "support/large_net.h"
 #include "support/nets.h"
 #include "support/user_error.h"
 #include "tree/tree_table.h"
@@ -198,6 +203,92 @@ TEST(ReachabilityTree, LimitsStopTheBuild) {
     EXPECT_EQ(reachable.LastMarkingIndex, c.last);
     EXPECT_EQ(Text(c.net, reachable.ReachableMarkings[static_cast<std::size_t>(c.last)]), c.lastMarking);
     EXPECT_EQ(tree.TreeList().back().ResultNumber <= c.last, true);
+  }
+}
+
+std::vector<std::int32_t> Places(const NetModel& net, const Marking& m) {
+  std::vector<std::int32_t> tokens;
+  for (int p = 1; p <= net.PlaceCount; ++p) tokens.push_back(m[p]);
+  return tokens;
+}
+
+// The 60-place net with limits high enough: its two tokens sit on 39
+// tangible positions of the ring (b_20 + 2 c_20 is left at once), any two
+// together, so C(40, 2) = 780 markings; a marking fires one transition per
+// occupied position, so the tree has 1 + 741 * 2 + 39 * 1 = 1522 vertices.
+TEST(ReachabilityTree, ALargeNetWithRaisedLimits) {
+  Study study(0);
+  study.LoadSheet(testing::LargeNetSheet());
+  const NetModel& net = study.Net();
+  study.BuildTree({2000, 1000});
+  const ReachableSet& reachable = study.Reachable();
+  const auto& nodes = study.Tree().TreeList();
+  ASSERT_EQ(reachable.LastMarkingIndex + 1, 780);
+  ASSERT_EQ(nodes.size(), 1522u);
+
+  // Every vertex is its parent's marking fired by its timed transition and
+  // closed; so every numbered marking is reached from the initial one.
+  EXPECT_TRUE(MarkingsEqual(net, nodes[0].ResultMarking, net.InitialMarking));
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const TreeNode& n = nodes[i];
+    ASSERT_TRUE(MarkingsEqual(net, n.SourceMarking, nodes[study.Tree().ParentOf(i)].ResultMarking)) << i;
+    const int t = std::stoi(n.FiredTransitions.substr(1));
+    ASSERT_TRUE(
+        MarkingsEqual(net, n.ResultMarking, FireInstantClosure(net, FireTransition(net, n.SourceMarking, t), nullptr)))
+        << i;
+  }
+  // New markings are numbered in creation order, a repeated one like the
+  // last earlier vertex of its marking; the published ones are distinct.
+  std::map<std::vector<std::int32_t>, int> last;
+  int next = 0;
+  for (const TreeNode& n : nodes) {
+    const std::vector<std::int32_t> key = Places(net, n.ResultMarking);
+    const auto seen = last.find(key);
+    if (seen == last.end()) {
+      EXPECT_EQ(n.VertexKind, KindInternal);
+      EXPECT_EQ(n.ResultNumber, next++);
+    } else {
+      EXPECT_EQ(n.VertexKind, KindDuplicate);
+      EXPECT_EQ(n.ResultNumber, seen->second);
+    }
+    last[key] = n.ResultNumber;
+  }
+  std::set<std::vector<std::int32_t>> published;
+  for (int k = 0; k <= reachable.LastMarkingIndex; ++k)
+    published.insert(Places(net, reachable.ReachableMarkings[static_cast<std::size_t>(k)]));
+  EXPECT_EQ(published.size(), 780u);
+}
+
+// The limits in force stop the build at exactly their count and are the
+// numbers the messages name; the defaults keep their messages for a large net too.
+TEST(ReachabilityTree, LimitsAreOptions) {
+  const NetModel net = testing::LoadSheet(testing::LargeNetSheet());
+  struct Case {
+    TreeLimits limits;
+    std::string message;
+    std::size_t vertices;  // 0: not checked
+    int last;
+  };
+  const Case cases[] = {
+      {{}, "Дерево достижимости содержит больше 51 маркировки", 0, 50},
+      {{500, 1000}, "Дерево достижимости превышает 500 вершин", 500, -1},
+      {{2000, 300}, "Дерево достижимости содержит больше 300 маркировки", 0, 299},
+      {{1, 1000}, "Дерево достижимости превышает 1 вершин", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ReachabilityTree tree;
+    ReachableSet reachable;
+    EXPECT_USER_ERROR(tree.BuildReachabilityTree(net, reachable, c.limits), c.message);
+    if (c.vertices != 0) {
+      EXPECT_EQ(tree.TreeList().size(), c.vertices);
+    }
+    if (c.last >= 0) {
+      EXPECT_EQ(reachable.LastMarkingIndex, c.last);
+    }
+    EXPECT_LE(tree.TreeList().size(), static_cast<std::size_t>(c.limits.maxVertices));
+    EXPECT_LT(reachable.LastMarkingIndex, c.limits.maxMarkings);
+    EXPECT_EQ(reachable.ReachableMarkings.size(), static_cast<std::size_t>(reachable.LastMarkingIndex) + 1);
   }
 }
 

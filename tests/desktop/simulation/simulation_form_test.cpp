@@ -122,6 +122,7 @@ TEST(SimulationForm, TablesGetARowAndColumnForEveryMarking) {
   for (const Case c : {Case{50, 52}, Case{6, 30}, Case{40, 42}, Case{15, 30}}) {
     SCOPED_TRACE(c.last);
     w.reachable.LastMarkingIndex = c.last;
+    w.reachable.ReachableMarkings.resize(static_cast<std::size_t>(c.last) + 1);
     for (int k = 0; k <= c.last; ++k)
       w.reachable.ReachableMarkings[static_cast<std::size_t>(k)] = testing::MakeMarking({k});
     w.form.StringGrid1.SetCell(3, 3, "old");
@@ -351,6 +352,7 @@ class HandFilledViews : public ::testing::Test {
 protected:
   void SetUp() override {
     w.reachable.LastMarkingIndex = 2;
+    w.reachable.ReachableMarkings.resize(3);
     w.form.PrepareTables();
     const char* residence[] = {"0,3", "0,5", "0"};
     for (int i = 0; i < 3; ++i) w.form.StringGrid2.SetCell(3, i + 1, residence[i]);
