@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "platform/error.h"
 #include "support/nets.h"
 #include "support/user_error.h"
@@ -100,6 +104,61 @@ TEST(Marking, OperationsLookOnlyAtPlaceCount) {
   net.SetIn(1, 1, 666);
   EXPECT_TRUE(TransitionEnabled(net, MakeMarking({666, 0}), 1));
   EXPECT_EQ(FireTransition(net, MakeMarking({666, 0}), 1)[1], 0);
+}
+
+using ArcList = std::vector<std::pair<int, int>>;
+
+ArcList ArcsOf(std::span<const Arc> arcs) {
+  ArcList out;
+  for (const Arc& a : arcs) out.emplace_back(a.place, a.weight);
+  return out;
+}
+
+// The sparse arcs are the non-zero entries of places 1..PlaceCount, ascending,
+// after every kind of change: a weight set, changed, cleared, a place dropped
+// by a smaller count and back with a larger one.
+TEST(NetModel, SparseArcsFollowEveryChange) {
+  NetModel net;
+  net.Resize(3, 2);
+  net.SetIn(1, 3, 1);
+  net.SetIn(1, 1, 2);
+  net.SetOut(2, 2, 5);
+  net.SetOut(2, 2, 4);
+  net.SetIn(2, 1, -1);
+  EXPECT_EQ(ArcsOf(net.Inputs(1)), (ArcList{{1, 2}, {3, 1}}));
+  EXPECT_EQ(ArcsOf(net.Outputs(2)), (ArcList{{2, 4}}));
+  EXPECT_EQ(ArcsOf(net.Inputs(2)), (ArcList{{1, -1}}));
+  net.SetIn(1, 1, 0);
+  EXPECT_EQ(ArcsOf(net.Inputs(1)), (ArcList{{3, 1}}));
+  net.Resize(2, 1);
+  EXPECT_EQ(ArcsOf(net.Inputs(1)), ArcList{});
+  EXPECT_EQ(net.In(1, 3), 1);  // kept, as the grids keep a hidden cell
+  net.Resize(25, 2);           // beyond the grids' 20: the storage grows
+  EXPECT_EQ(ArcsOf(net.Inputs(1)), (ArcList{{3, 1}}));
+  EXPECT_EQ(ArcsOf(net.Outputs(2)), (ArcList{{2, 4}}));
+  net.SetOut(2, 25, 7);
+  EXPECT_EQ(ArcsOf(net.Outputs(2)), (ArcList{{2, 4}, {25, 7}}));
+  EXPECT_EQ(net.InitialMarking.tokens.size(), 25u);
+}
+
+// Enabling asks M[p] >= DI[t][p] of every place, also of a place without an
+// input arc, where a negative count disables.
+TEST(TransitionEnabled, EveryPlaceCountsNotOnlyTheInputArcs) {
+  struct Case {
+    std::vector<int> di;
+    std::vector<int> marking;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {{1, 0}, {1, 0}, true},   {{1, 0}, {0, 5}, false},  {{1, 0}, {1, -1}, false}, {{1, -1}, {1, -1}, true},
+      {{0, 0}, {-3, 0}, false}, {{-2, 0}, {-2, 0}, true}, {{2, 1}, {2, 0}, false},  {{2, 1}, {666, 666}, true},
+  };
+  for (const Case& c : cases) {
+    const NetModel net = testing::MakeNet({0, 0}, {c.di}, {{0, 0}});
+    Marking m(2);
+    m.tokens = c.marking;
+    EXPECT_EQ(TransitionEnabled(net, m, 1), c.enabled) << c.di[0] << "," << c.di[1] << " at " << MarkingToText(net, m);
+  }
 }
 
 }  // namespace
