@@ -137,7 +137,19 @@ QString NameOf(const std::vector<std::string>& names, int number) {
 
 ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget(parent, Qt::Window), form_(form) {
   setObjectName("Form1");
+  MakeCaptions();
+  MakeGrids();
+  MakeButtons();
+  MakeCountEdits();
+  LayOutControls();
+  AddUndoAndRedo();
+  RecordGridEdits();
+  NameHeadings();
+  AddFileCommands();
+  Bind();
+}
 
+void ParameterWindow::MakeCaptions() {
   label8_ = new QLabel(this);
   label8_->setObjectName("Label8");
   SetLook(*label8_, Maroon, true, 1.3);
@@ -150,7 +162,9 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   label4_ = new QLabel(this);
   label4_->setObjectName("Label4");
   SetLook(*label4_, Green, false, 1.0);
+}
 
+void ParameterWindow::MakeGrids() {
   stringGrid2_ = AddGrid("StringGrid2", form_.StringGrid2);
   stringGrid1_ = AddGrid("StringGrid1", form_.StringGrid1);
   stringGrid3_ = AddGrid("StringGrid3", form_.StringGrid3);
@@ -159,7 +173,9 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   // that of their cells (and a scroll bar).
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_})
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
 
+void ParameterWindow::MakeButtons() {
   speedButton4_ = AddButton("SpeedButton4", &ParameterForm::SpeedButton4Click);
   speedButton5_ = AddButton("SpeedButton5", &ParameterForm::SpeedButton5Click);
   speedButton1_ = AddButton("SpeedButton1", &ParameterForm::SpeedButton1Click);
@@ -168,7 +184,9 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   speedButton1_->setMinimumHeight(46);
   speedButton3_->setMinimumHeight(46);
   button1_->setMinimumHeight(42);
+}
 
+void ParameterWindow::MakeCountEdits() {
   labeledEdit1_ = AddLabeledEdit("LabeledEdit1", form_.LabeledEdit1);
   labeledEdit2_ = AddLabeledEdit("LabeledEdit2", form_.LabeledEdit2);
   // The captions count the rows and columns of the tables; what they set
@@ -181,7 +199,9 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
     labeled.label->setToolTip(text + applies);
     labeled.edit->setToolTip(text + applies);
   }
+}
 
+QLayout* ParameterWindow::LeftColumn() {
   auto* image1 = new QLabel(this);
   image1->setObjectName("Image1");
   image1->setPixmap(DecorationPixmap(*this));
@@ -217,7 +237,10 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   leftColumn->addLayout(tableBlock);
   leftColumn->addSpacing(6);
   leftColumn->addLayout(middleRow);
+  return leftColumn;
+}
 
+QLayout* ParameterWindow::RightColumn() {
   // Right column: the buttons in the order of a study, the credits below.
   auto* rightColumn = new QVBoxLayout;
   rightColumn->setSpacing(2);
@@ -230,7 +253,10 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
     rightColumn->addWidget(credit, 0, Qt::AlignHCenter);
   }
   rightColumn->addStretch(1);
+  return rightColumn;
+}
 
+QLayout* ParameterWindow::Matrices() {
   // Bottom: the two matrices side by side, each under its caption.
   auto* matrices = new QGridLayout;
   matrices->addWidget(label3_, 0, 0, Qt::AlignHCenter);
@@ -241,7 +267,15 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   matrices->setColumnStretch(0, 1);
   matrices->setColumnStretch(1, 1);
   matrices->setRowStretch(1, 1);
+  return matrices;
+}
 
+void ParameterWindow::LayOutControls() {
+  // Called in this order: the picture, the credits and the status line keep
+  // their places among the window's children.
+  QLayout* leftColumn = LeftColumn();
+  QLayout* rightColumn = RightColumn();
+  QLayout* matrices = Matrices();
   // The status line: what the last "Закрепить Параметры" did.
   statusLine_ = new QLabel(this);
   statusLine_->setObjectName("StatusLine");
@@ -257,9 +291,9 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   layout->addWidget(statusLine_, 2, 0, 1, 2);
   layout->setColumnStretch(0, 1);
   layout->setRowStretch(1, 1);
+}
 
-  // Undo and redo of grid edits; an open cell editor or a count edit keeps
-  // its own undo while it has the focus.
+void ParameterWindow::AddUndoAndRedo() {
   auto* undo = new QAction(QStringLiteral("Отменить"), this);
   undo->setObjectName("UndoAction");
   undo->setShortcut(QKeySequence::Undo);
@@ -269,7 +303,9 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(redo, &QAction::triggered, this, [this] { Redo(); });
   addActions({undo, redo});
+}
 
+void ParameterWindow::RecordGridEdits() {
   for (qt::GridTable* grid : {stringGrid1_, stringGrid2_, stringGrid3_, stringGrid4_}) {
     grid->SetOnUserChanges([this, grid](const std::vector<CellChange>& changes) {
       history_.Record(grid->Model().Grid(), changes);
@@ -277,8 +313,9 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
       UpdateTitle();
     });
   }
+}
 
-  // The headings' tooltips: the names of places and transitions a file gave.
+void ParameterWindow::NameHeadings() {
   const std::vector<std::string>& places = form_.PlaceNames;
   const std::vector<std::string>& transitions = form_.TransitionNames;
   stringGrid1_->Model().SetHeaderToolTips([&places](Qt::Orientation orientation, int section) {
@@ -291,12 +328,16 @@ ParameterWindow::ParameterWindow(ParameterForm& form, QWidget* parent) : QWidget
     matrix->Model().SetHeaderToolTips([&places, &transitions](Qt::Orientation orientation, int section) {
       return orientation == Qt::Horizontal ? NameOf(places, section) : NameOf(transitions, section);
     });
+}
 
+void ParameterWindow::AddFileCommands() {
   dialogs_ = std::make_unique<QtFileDialogs>(*this);
   form_.SetFileDialogs(*dialogs_);
   AddFileMenu();
   setAcceptDrops(true);
+}
 
+void ParameterWindow::Bind() {
   move(189, 107);
   binding_ = new qt::WindowBinding(form_.Form, *this, [this] { RefreshControls(); });
   binding_->SetCanClose([this] {

@@ -13,6 +13,7 @@
 #include "platform/edit_history.h"
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -63,6 +64,30 @@ private:
     QLabel* label;
     QLineEdit* edit;
   };
+
+  // The constructor's steps, in this order.
+  void MakeCaptions();
+  void MakeGrids();
+  void MakeButtons();
+  // The count edits with tooltips that say what they set.
+  void MakeCountEdits();
+  // The table, the marking and the counts left, the buttons and credits
+  // right, the matrices below, the status line at the bottom.
+  void LayOutControls();
+  QLayout* LeftColumn();
+  QLayout* RightColumn();
+  QLayout* Matrices();
+  // Undo and redo of grid edits; an open cell editor or a count edit keeps
+  // its own undo while it has the focus.
+  void AddUndoAndRedo();
+  // Every edit of the grids goes into the history and clears the status line.
+  void RecordGridEdits();
+  // The headings' tooltips: the names of places and transitions a file gave.
+  void NameHeadings();
+  // The file dialogs, the menu "Файл" and dropped files.
+  void AddFileCommands();
+  // Placed, bound to the form (closing asks about unsaved changes) and shown as it is.
+  void Bind();
 
   QPushButton* AddButton(const char* name, void (ParameterForm::*handler)());
   LabeledEdit AddLabeledEdit(const char* name, Edit& edit);
