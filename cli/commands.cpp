@@ -100,6 +100,13 @@ CommandOutput TreeCommand(const NetSheet& sheet) {
   return out;
 }
 
+RunSettings RunOptions::Read() const {
+  RunSettings settings = ReadRunSettings(time, step);
+  settings.maxFirings = maxFirings;
+  settings.generator = generator;
+  return settings;
+}
+
 CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings) {
   try {
     Study study(settings.uniformState, settings.pcgSeed);
@@ -110,9 +117,7 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
     RunProgress progress;
     if (settings.progress)
       progress = [&](double modelTime) { return settings.progress(modelTime, study.Runner().FiringsSoFar()); };
-    RunSettings run = ReadRunSettings(settings.time, settings.step);
-    run.maxFirings = settings.maxFirings;
-    run.generator = settings.generator;
+    const RunSettings run = settings.Read();
     study.Simulate(run, progress);
     const RunTables numbers = study.Tables(run.step);
 

@@ -46,13 +46,20 @@ CommandOutput Failure(const std::string& message);
 // The tree table of the net: seven columns, the window's cell texts.
 CommandOutput TreeCommand(const NetSheet& sheet);
 
-struct SimulateSettings {
+// The settings of a run as the command line gives them: the two fields as
+// texts, converted by Read where the window converts them (after the tree
+// is built, so a bad net is told first), shown as given.
+struct RunOptions {
   std::string time = DefaultRunTime;    // the text of "Задаваемое время"
   std::string step = DefaultModelStep;  // the text of "Шаг моделирования"
   GeneratorKind generator = GeneratorKind::Classic;
-  double uniformState = 0;      // classic: the generator's state at the start of the run
-  std::uint64_t pcgSeed = 0;    // pcg64: the run draws from pcg64(pcgSeed, 0)
   std::int64_t maxFirings = 0;  // a run stops with a message after this many firings; 0: no limit
+  RunSettings Read() const;
+};
+
+struct SimulateSettings : RunOptions {
+  double uniformState = 0;    // classic: the generator's state at the start of the run
+  std::uint64_t pcgSeed = 0;  // pcg64: the run draws from pcg64(pcgSeed, 0)
   // Called every few thousand events with the model time and the firings so
   // far; false stops the run ("Моделирование прервано").
   std::function<bool(double modelTime, std::int64_t firings)> progress;

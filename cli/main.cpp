@@ -257,10 +257,7 @@ ExitStatus RunSimulate(const Request& request, const NetSheet& sheet) {
 ExitStatus RunReplications(const Request& request, const NetSheet& sheet) {
   const auto out = RunInterruptible(RunStoppedMessage, [&](const std::function<bool()>& keepGoing) {
     ReplicateSettings settings;
-    settings.time = request.simulate.time;
-    settings.step = request.simulate.step;
-    settings.maxFirings = request.simulate.maxFirings;
-    settings.generator = request.simulate.generator;
+    static_cast<RunOptions&>(settings) = request.simulate;
     settings.replications = request.replications;
     settings.jobs = request.jobs;
     settings.seed = request.seed ? *request.seed : ClockSeedInteger();

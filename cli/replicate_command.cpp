@@ -67,9 +67,7 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
     study.LoadSheet(sheet);
     study.BuildTree();
     ReplicationSettings run;
-    run.run = ReadRunSettings(settings.time, settings.step);
-    run.run.maxFirings = settings.maxFirings;
-    run.run.generator = settings.generator;
+    run.run = settings.Read();
     run.replications = settings.replications;
     run.jobs = settings.jobs;
     run.seed = settings.seed;

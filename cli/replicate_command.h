@@ -13,11 +13,7 @@
 
 namespace petrilab::cli {
 
-struct ReplicateSettings {
-  std::string time = DefaultRunTime;
-  std::string step = DefaultModelStep;
-  std::int64_t maxFirings = 0;
-  GeneratorKind generator = GeneratorKind::Classic;
+struct ReplicateSettings : RunOptions {
   std::int64_t replications = 30;
   int jobs = 1;
   std::uint64_t seed = 0;
