@@ -34,7 +34,7 @@ void SetExponential(NetSheet& s, int t, const char* rate) {
   s.table[GRow - 1][static_cast<std::size_t>(t)] = "1";
 }
 
-void Arc(std::vector<std::vector<std::string>>& matrix, int t, int p) {
+void AddArc(std::vector<std::vector<std::string>>& matrix, int t, int p) {
   matrix[static_cast<std::size_t>(t)][static_cast<std::size_t>(p)] = "1";
 }
 
@@ -49,14 +49,14 @@ NetSheet RingOfRingsSheet(int modules, RingOfRingsKind kind) {
   for (int m = 0; m < modules; ++m) {
     const int p = 4 * m, next = 4 * ((m + 1) % modules), t = perModule * m;
     const int fork = t, join = t + 1, pass = t + 2;
-    Arc(s.di, fork, p);
-    Arc(s.dq, fork, p + 1);
-    Arc(s.dq, fork, p + 2);
-    Arc(s.di, join, p + 1);
-    Arc(s.di, join, p + 2);
-    Arc(s.dq, join, p + 3);
-    Arc(s.di, pass, p + 3);
-    Arc(s.dq, pass, next);
+    AddArc(s.di, fork, p);
+    AddArc(s.dq, fork, p + 1);
+    AddArc(s.dq, fork, p + 2);
+    AddArc(s.di, join, p + 1);
+    AddArc(s.di, join, p + 2);
+    AddArc(s.dq, join, p + 3);
+    AddArc(s.di, pass, p + 3);
+    AddArc(s.dq, pass, next);
     SetExponential(s, fork, "1");
     SetExponential(s, pass, "4");
     // Groups are numbered from 1 per module's first transition; pass and
@@ -66,8 +66,8 @@ NetSheet RingOfRingsSheet(int modules, RingOfRingsKind kind) {
     if (conflicts) {
       const int back = t + 3;
       s.table[InstantRow - 1][static_cast<std::size_t>(join)] = "1";
-      Arc(s.di, back, p + 3);
-      Arc(s.dq, back, p);
+      AddArc(s.di, back, p + 3);
+      AddArc(s.dq, back, p);
       SetExponential(s, back, "4");
       SetGroup(s, pass, t + 3, "0,75");
       SetGroup(s, back, t + 3, "0,25");
@@ -86,8 +86,8 @@ NetSheet TokenRingsSheet(int rings, int length) {
     s.marking[static_cast<std::size_t>(r * length)] = "1";
     for (int i = 0; i < length; ++i) {
       const int t = r * length + i;
-      Arc(s.di, t, t);
-      Arc(s.dq, t, r * length + (i + 1) % length);
+      AddArc(s.di, t, t);
+      AddArc(s.dq, t, r * length + (i + 1) % length);
       SetExponential(s, t, "1");
       SetGroup(s, t, t + 1, "1");
     }

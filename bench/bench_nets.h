@@ -4,6 +4,7 @@
 // token rings whose markings multiply.
 
 #include "net/net_sheet.h"
+#include "tree/reachability_tree.h"
 
 namespace petrilab {
 
@@ -31,5 +32,8 @@ NetSheet TokenRingsSheet(int rings, int length);
 // any size reads it: a net beyond what the engine takes fails with a
 // UserError rather than at an assertion of the loading.
 NetSheet ThroughNetFile(const NetSheet& sheet);
+
+// Tree limits above every net here (the defaults are the windows').
+inline constexpr TreeLimits BenchTreeLimits{1 << 30, 1 << 30};
 
 }  // namespace petrilab

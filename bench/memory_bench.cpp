@@ -58,7 +58,7 @@ void BM_RunMemory(benchmark::State& state) {
   double peakBefore = 0;
   try {
     study.LoadSheet(ThroughNetFile(ring ? RingOfRingsSheet(50) : SampleNetSheet()));
-    study.BuildTree();
+    study.BuildTree(BenchTreeLimits);
     study.Simulate(settings);  // the first run sizes what later runs reuse
     peakBefore = PeakResidentKilobytes();
     for (auto _ : state) {

@@ -33,14 +33,14 @@ NetSheet PingPong(const char* g2) {
 // A net the engine refuses (or a run it fails) skips the benchmark with the
 // message.
 void RunNet(benchmark::State& state, const NetSheet& sheet, const char* endTime,
-            GeneratorKind generator = GeneratorKind::Classic) {
+            GeneratorKind generator = GeneratorKind::Classic, const TreeLimits& limits = {}) {
   Study study(0.5, 2026);
   RunSettings settings = ReadRunSettings(endTime, DefaultModelStep);
   settings.generator = generator;
   std::int64_t firings = 0;
   try {
     study.LoadSheet(ThroughNetFile(sheet));
-    study.BuildTree();
+    study.BuildTree(limits);
     for (auto _ : state) {
       study.Simulate(settings);
       firings += study.Runner().Result().AcceptedFirings;
@@ -65,12 +65,15 @@ void BM_SampleNetPcg64(benchmark::State& state) { RunNet(state, SampleNetSheet()
 // 50 modules: 200 places, 150 transitions, 150 markings; about 34 000
 // firings a run. The variant: 200 transitions, 100 markings, a conflict
 // drawn at every module's end.
-void BM_RingOfRings(benchmark::State& state) { RunNet(state, RingOfRingsSheet(50), "20000"); }
+void BM_RingOfRings(benchmark::State& state) {
+  RunNet(state, RingOfRingsSheet(50), "20000", GeneratorKind::Classic, BenchTreeLimits);
+}
 void BM_RingOfRingsConflicts(benchmark::State& state) {
-  RunNet(state, RingOfRingsSheet(50, RingOfRingsKind::InstantJoinAndConflict), "20000");
+  RunNet(state, RingOfRingsSheet(50, RingOfRingsKind::InstantJoinAndConflict), "20000", GeneratorKind::Classic,
+         BenchTreeLimits);
 }
 void BM_RingOfRingsPcg64(benchmark::State& state) {
-  RunNet(state, RingOfRingsSheet(50), "20000", GeneratorKind::Pcg64);
+  RunNet(state, RingOfRingsSheet(50), "20000", GeneratorKind::Pcg64, BenchTreeLimits);
 }
 
 // The stream's states for the logarithm benchmarks, the fast way if built.
