@@ -96,7 +96,7 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
     out.json["mean_stay"] = JsonList(s.MeanStay, n);
     out.json["leave_rate"] = JsonList(s.LeaveRate, n);
     out.json["mean_return"] = JsonList(s.MeanReturn, n);
-    out.json["move_rate"] = JsonSquare(s.MoveRate, n);
+    out.json["move_rate"] = JsonSquare(s.MoveRate.Square(), n);
     out.json["step_probabilities"] = JsonSquare(steps, n);
     if (s.Ends) {
       ordered_json absorbing = ordered_json::object();
@@ -121,7 +121,7 @@ CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings)
         rows.push_back({Heading(k), texts[k], Text(s.Probability[k]), Text(s.MeanStay[k]), Text(s.LeaveRate[k]),
                         Text(s.MeanReturn[k])});
       out.report.push_back(TableSection("Точные долговременные значения по маркировкам", std::move(rows)));
-      out.report.push_back(TableSection("Переходов в единицу времени", SquareRows(s.MoveRate)));
+      out.report.push_back(TableSection("Переходов в единицу времени", SquareRows(s.MoveRate.Square())));
       out.report.push_back(TableSection("Вероятности", SquareRows(steps)));
     } else {
       out.report.push_back(

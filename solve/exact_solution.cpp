@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/convert.h"
@@ -434,13 +435,29 @@ Settling SettleInto(const RunChain& chain, const ClosedSets& sets, const Solving
   return settling;
 }
 
+// The move rates as they are summed up, a pair at a time in the order its
+// flows come.
+class MoveSums {
+public:
+  double& At(std::uint32_t a, std::uint32_t b) {
+    const auto [slot, added] = slots_.emplace(std::uint64_t{a} << 32 | b, moves_.size());
+    if (added) moves_.push_back({a, b, 0.0});
+    return moves_[slot->second].rate;
+  }
+  std::vector<MoveRates::Move> Take() { return std::move(moves_); }
+
+private:
+  std::unordered_map<std::uint64_t, std::size_t> slots_;
+  std::vector<MoveRates::Move> moves_;
+};
+
 // The long-run values of one closed set where the run goes on, added to the
-// solution with the set's weight. returnShare gathers the time away from
+// solution with the set's weight; its move rates go to moves. returnShare gathers the time away from
 // each marking, weighted like the probabilities: the sum of the other
 // markings' shares rather than 1 minus its own, which would cancel for a
 // marking that holds nearly all the time.
 void AddLiveSet(const RunChain& chain, const std::vector<std::uint32_t>& members, double weight, const Solving& solving,
-                ExactSolution& solution, std::vector<double>& returnShare) {
+                ExactSolution& solution, MoveSums& moves, std::vector<double>& returnShare) {
   const std::size_t markings = solution.Probability.size();
   const std::vector<double> pi = Stationary(chain, members, solving, solution.Residual);
   std::vector<long double> mass(markings, 0.0L);
@@ -453,7 +470,7 @@ void AddLiveSet(const RunChain& chain, const std::vector<std::uint32_t>& members
       const double flow = pi[i] * chain.FiringRates[f];
       leave[a] += flow;
       enter[chain.FiringMarking[f]] += flow;
-      solution.MoveRate[a][chain.FiringMarking[f]] += weight * flow;
+      moves.At(static_cast<std::uint32_t>(a), chain.FiringMarking[f]) += weight * flow;
     }
   }
   CheckMarkingBalance(enter, leave);
@@ -491,7 +508,6 @@ void FinishMeans(bool live, double timeToEnd, const std::vector<double>& returnS
   } else {
     solution.Probability.clear();
     solution.LeaveRate.clear();
-    solution.MoveRate.clear();
     solution.MeanTimeToEnd = Finite(timeToEnd, "до окончания", std::nullopt);
   }
   if (!solution.Ends) solution.EndProbability.clear();
@@ -512,9 +528,9 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
 
   solution.Probability.assign(markings, 0.0);
   solution.LeaveRate.assign(markings, 0.0);
-  solution.MoveRate.assign(markings, std::vector<double>(markings, 0.0));
   solution.EndProbability.assign(markings, 0.0);
   std::vector<double> returnShare(markings, 0.0);
+  MoveSums moves;
   bool live = false;
   for (std::size_t c = 0; c < sets.members.size(); ++c) {
     if (sets.ends[c]) {
@@ -524,11 +540,45 @@ ExactSolution SolveExact(const NetModel& net, const ReachableSet& reachable, con
       end = std::min(1.0, end + settling.weight[c]);
     } else {
       live = true;
-      AddLiveSet(chain, sets.members[c], settling.weight[c], progress.solving, solution, returnShare);
+      AddLiveSet(chain, sets.members[c], settling.weight[c], progress.solving, solution, moves, returnShare);
     }
   }
+  if (live) solution.MoveRate = MoveRates(markings, moves.Take());
   FinishMeans(live, settling.time, returnShare, solution);
   return solution;
+}
+
+MoveRates::MoveRates(std::size_t markings, std::vector<Move> moves) {
+  std::sort(moves.begin(), moves.end(),
+            [](const Move& x, const Move& y) { return x.from != y.from ? x.from < y.from : x.to < y.to; });
+  offsets_.assign(markings + 1, 0);
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const Move& m = moves[i];
+    assert(m.from < markings && m.to < markings);
+    assert(i == 0 || moves[i - 1].from != m.from || moves[i - 1].to != m.to);
+    if (m.rate == 0) continue;
+    entries_.push_back({m.to, m.rate});
+    ++offsets_[m.from + 1];
+  }
+  for (std::size_t a = 0; a < markings; ++a) offsets_[a + 1] += offsets_[a];
+}
+
+MoveRates::Row MoveRates::operator[](std::size_t a) const {
+  assert(a < size());
+  return Row({entries_.data() + offsets_[a], offsets_[a + 1] - offsets_[a]});
+}
+
+double MoveRates::Row::operator[](std::size_t b) const {
+  const auto found =
+      std::lower_bound(entries_.begin(), entries_.end(), b, [](const Entry& e, std::size_t to) { return e.to < to; });
+  return found != entries_.end() && found->to == b ? found->rate : 0.0;
+}
+
+std::vector<std::vector<double>> MoveRates::Square() const {
+  std::vector<std::vector<double>> square(size(), std::vector<double>(size(), 0.0));
+  for (std::size_t a = 0; a < size(); ++a)
+    for (const Entry& e : (*this)[a].Entries()) square[a][e.to] = e.rate;
+  return square;
 }
 
 std::vector<std::vector<double>> StepProbabilities(const ExactSolution& solution, double step) {
@@ -544,10 +594,8 @@ std::vector<std::vector<double>> StepProbabilities(const ExactSolution& solution
   for (std::size_t i = 0; i < n; ++i) {
     const double time = solution.Probability[i];
     if (time <= 0) continue;
-    for (std::size_t j = 0; j < n; ++j) {
-      const double rate = solution.MoveRate[i][j];
-      if (rate > 0) p[i][j] = std::min(1.0, step * rate / time);
-    }
+    for (const MoveRates::Entry& move : solution.MoveRate[i].Entries())
+      if (move.rate > 0) p[i][move.to] = std::min(1.0, step * move.rate / time);
     if (p[i][i] > 0) {
       // A rest within the rounding of the row's entries is 0, not a tiny
       // negative or positive value.

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "net/net_model.h"
@@ -34,6 +35,45 @@
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
+
+// Accepted firings per unit time from marking a into marking b, kept only
+// for the pairs between which the run moves (a net of many markings moves
+// between few of their pairs); every other pair's rate is 0.
+class MoveRates {
+public:
+  struct Entry {
+    std::uint32_t to = 0;
+    double rate = 0;
+  };
+  struct Move {
+    std::uint32_t from = 0, to = 0;
+    double rate = 0;
+  };
+  // The moves out of one marking.
+  class Row {
+  public:
+    explicit Row(std::span<const Entry> entries) : entries_(entries) {}
+    double operator[](std::size_t b) const;
+    std::span<const Entry> Entries() const { return entries_; }  // by ascending target
+  private:
+    std::span<const Entry> entries_;
+  };
+
+  MoveRates() = default;
+  // Rates of markings 0..markings-1; a pair appears at most once.
+  MoveRates(std::size_t markings, std::vector<Move> moves);
+
+  std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  Row operator[](std::size_t a) const;
+  // Every pair, for a writer of the whole square table.
+  std::vector<std::vector<double>> Square() const;
+  void clear() { *this = MoveRates{}; }
+
+private:
+  std::vector<std::size_t> offsets_;  // row a: entries_[offsets_[a] .. offsets_[a+1])
+  std::vector<Entry> entries_;
+};
 
 struct ExactSolution {
   std::int32_t LastMarkingIndex = 0;
@@ -50,7 +90,7 @@ struct ExactSolution {
   // Empty for a marking that is never left in the long run.
   std::vector<std::optional<double>> MeanStay;
   std::vector<std::optional<double>> MeanReturn;
-  std::vector<std::vector<double>> MoveRate;  // [a][b]
+  MoveRates MoveRate;  // [a][b]
 
   // True when the run can end; EndProbability then holds the probability
   // of ending in each marking (0 where it cannot end), and MeanTimeToEnd

@@ -108,7 +108,9 @@ void ExpectMarkings(const NetCase& study, const ExactSolution& s, const std::vec
     const double leave = e.probability / e.meanStay;
     EXPECT_NEAR(s.LeaveRate[k], leave, Tight);
     EXPECT_NEAR(*s.MeanReturn[k], (1 - e.probability) / leave, 1e-11);
-    EXPECT_NEAR(std::accumulate(s.MoveRate[k].begin(), s.MoveRate[k].end(), 0.0), leave, Tight);
+    double moves = 0;
+    for (const MoveRates::Entry& e : s.MoveRate[k].Entries()) moves += e.rate;
+    EXPECT_NEAR(moves, leave, Tight);
   }
   EXPECT_NEAR(std::accumulate(s.Probability.begin(), s.Probability.end(), 0.0), 1.0, Tight);
 }
