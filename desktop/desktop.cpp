@@ -65,6 +65,7 @@ std::vector<QWidget*> Desktop::Windows() const {
 void Desktop::KeepPlacesIn(QSettings& settings) {
   settings_ = &settings;
   form1_->KeepRecentFilesIn(settings);
+  form2_->KeepLimitsIn(settings);
   for (QWidget* window : Windows()) PlacementOf(*window).Restore(settings);
 }
 

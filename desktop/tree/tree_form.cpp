@@ -1,7 +1,10 @@
 #include "desktop/tree/tree_form.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
+#include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/file_replace.h"
 #include "tree/tree_dot.h"
@@ -11,9 +14,27 @@ namespace petrilab {
 
 namespace {
 constexpr int InitialRows = 15;
+
+// A field's text as a limit: decimal digits only, 1..MaxTypedTreeLimit.
+int ReadLimit(const char* caption, const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 8 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const int value = digits ? std::stoi(text) : 0;
+  if (value < 1 || value > MaxTypedTreeLimit)
+    throw UserError(std::string(caption) + ": нужно целое число от 1 до " + IntToStr(MaxTypedTreeLimit) + ", а не '" +
+                    text + "'");
+  return value;
+}
 constexpr int ResetRows = 19;
 constexpr std::array<int, TreeTableColumns> ResetWidths = {25, 50, 50, 0, 125, 0, 100};  // 0: default
 }  // namespace
+
+TreeLimits ReadTreeLimits(const std::string& maxVertices, const std::string& maxMarkings) {
+  TreeLimits limits;
+  limits.maxVertices = ReadLimit(MaxVerticesCaption, maxVertices);
+  limits.maxMarkings = ReadLimit(MaxMarkingsCaption, maxMarkings);
+  return limits;
+}
 
 TreeForm::TreeForm(Study& study) : StringGrid1(TreeTableColumns, InitialRows, 0, 1), study_(study) {
   StringGrid1.SetDefaultColWidth(190);
@@ -22,13 +43,26 @@ TreeForm::TreeForm(Study& study) : StringGrid1(TreeTableColumns, InitialRows, 0,
 
 void TreeForm::SpeedButton1Click() {
   try {
-    study_.BuildTree();
+    study_.BuildTree(Limits);
   } catch (const UserError&) {
     ShowTree();
     throw;
   }
   ShowTree();
 }
+
+void TreeForm::LimitsButtonClick() {
+  MaxVerticesEdit.Text = IntToStr(Limits.maxVertices);
+  MaxMarkingsEdit.Text = IntToStr(Limits.maxMarkings);
+  LimitsDialog.Show();
+}
+
+void TreeForm::LimitsOkClick() {
+  Limits = ReadTreeLimits(MaxVerticesEdit.Text, MaxMarkingsEdit.Text);
+  LimitsDialog.Close();
+}
+
+void TreeForm::LimitsCancelClick() { LimitsDialog.Close(); }
 
 void TreeForm::ShowTree() {
   petrilab::ShowTree(study_.Net(), study_.Tree(), StringGrid1);

@@ -1,5 +1,6 @@
 #pragma once
-// The tree window (Form2) without a toolkit: its table and its button.
+// The tree window (Form2) without a toolkit: its table, its button and the
+// dialog "Пределы дерева" that sets how far a build goes.
 
 #include <string>
 
@@ -8,6 +9,17 @@
 #include "study/study.h"
 
 namespace petrilab {
+
+// The most a field of "Пределы дерева" takes, as petrilab-cli's options: a
+// tree of ten million vertices already takes gigabytes.
+inline constexpr int MaxTypedTreeLimit = 10'000'000;
+inline constexpr const char* MaxVerticesCaption = "Вершин не более";
+inline constexpr const char* MaxMarkingsCaption = "Маркировок не более";
+
+// The limits typed into the two fields of "Пределы дерева" (or kept in the
+// program's settings): integers 1..MaxTypedTreeLimit. UserError naming the
+// field that is not.
+TreeLimits ReadTreeLimits(const std::string& maxVertices, const std::string& maxMarkings);
 
 class TreeForm {
 public:
@@ -22,10 +34,26 @@ public:
   // changed since.
   Label StaleNote{"", false};
 
-  // "Построить дерево достижимости": BuildReachabilityTree, then ShowTree.
-  // A build that stops at a limit still shows the vertices it built before
-  // its UserError goes on to the caller.
+  // "Построить дерево достижимости": BuildReachabilityTree within Limits,
+  // then ShowTree. A build that stops at a limit still shows the vertices
+  // it built before its UserError goes on to the caller.
   void SpeedButton1Click();
+
+  // How far every build goes; the defaults until the user sets others.
+  TreeLimits Limits;
+  Button LimitsButton{"Пределы…"};
+  // The dialog and its two fields.
+  Window LimitsDialog{"Пределы дерева"};
+  Edit MaxVerticesEdit{"", true, false, MaxVerticesCaption};
+  Edit MaxMarkingsEdit{"", true, false, MaxMarkingsCaption};
+  // "Пределы…": the fields show the limits in force; the dialog opens.
+  void LimitsButtonClick();
+  // "OK": the fields read by ReadTreeLimits become the limits and the
+  // dialog closes; a field that does not read stops it with the UserError,
+  // the limits and the dialog as they were.
+  void LimitsOkClick();
+  // "Отмена", Esc or closing the dialog: the limits stay.
+  void LimitsCancelClick();
   // Rows 1..node count from TreeList; the heading row is not touched.
   void ShowTree();
 

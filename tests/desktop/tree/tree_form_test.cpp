@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "support/nets.h"
 #include "support/study_internals.h"
+#include "support/user_error.h"
 #include "tree/tree_dot.h"
 
 namespace petrilab {
@@ -112,6 +113,85 @@ TEST(TreeForm, ABuildThatHitsALimitShowsWhatItBuiltAndFails) {
   EXPECT_EQ(w.form.StringGrid1.RowCount(), static_cast<int>(built) + 1);
   EXPECT_EQ(w.form.StringGrid1.Cell(0, static_cast<int>(built)), std::to_string(built));
   EXPECT_EQ(w.form.StringGrid1.Cell(4, 2), "t1в");
+}
+
+TEST(TreeLimitsFields, ReadDecimalIntegersFromOneToTenMillionOrNameTheField) {
+  struct Case {
+    const char* vertices;
+    const char* markings;
+    int maxVertices, maxMarkings;  // 0: refused
+    const char* message;
+  };
+  const Case cases[] = {
+      {"100", "51", 100, 51, ""},
+      {"1", "10000000", 1, 10'000'000, ""},
+      {"0", "51", 0, 0, "Вершин не более: нужно целое число от 1 до 10000000, а не '0'"},
+      {"10000001", "51", 0, 0, "Вершин не более: нужно целое число от 1 до 10000000, а не '10000001'"},
+      {"100", "", 0, 0, "Маркировок не более: нужно целое число от 1 до 10000000, а не ''"},
+      {"100", "-5", 0, 0, "Маркировок не более: нужно целое число от 1 до 10000000, а не '-5'"},
+      {"100", " 51", 0, 0, "Маркировок не более: нужно целое число от 1 до 10000000, а не ' 51'"},
+      {"1e3", "51", 0, 0, "Вершин не более: нужно целое число от 1 до 10000000, а не '1e3'"},
+      {"99999999999", "51", 0, 0, "Вершин не более: нужно целое число от 1 до 10000000, а не '99999999999'"},
+      // The first field that does not read is the one named.
+      {"x", "y", 0, 0, "Вершин не более: нужно целое число от 1 до 10000000, а не 'x'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vertices) + " / " + c.markings);
+    if (c.maxVertices == 0) {
+      EXPECT_USER_ERROR(ReadTreeLimits(c.vertices, c.markings), c.message);
+    } else {
+      const TreeLimits limits = ReadTreeLimits(c.vertices, c.markings);
+      EXPECT_EQ(limits.maxVertices, c.maxVertices);
+      EXPECT_EQ(limits.maxMarkings, c.maxMarkings);
+    }
+  }
+}
+
+// The dialog opens on the limits in force; OK sets them for the next build,
+// a field that does not read keeps the dialog and the limits, Отмена drops
+// what was typed.
+TEST(TreeForm, TheLimitsDialogSetsHowFarTheNextBuildGoes) {
+  TreeWindow w(testing::SampleNet());  // 55 vertices, 16 markings
+  EXPECT_EQ(w.form.LimitsButton.Caption, "Пределы…");
+  EXPECT_EQ(w.form.LimitsDialog.Caption, "Пределы дерева");
+  EXPECT_FALSE(w.form.LimitsDialog.Visible);
+  w.form.LimitsButtonClick();
+  EXPECT_TRUE(w.form.LimitsDialog.Visible);
+  EXPECT_EQ(w.form.MaxVerticesEdit.Text, "100");
+  EXPECT_EQ(w.form.MaxMarkingsEdit.Text, "51");
+  EXPECT_EQ(w.form.MaxVerticesEdit.LabelCaption, "Вершин не более");
+  EXPECT_EQ(w.form.MaxMarkingsEdit.LabelCaption, "Маркировок не более");
+
+  w.form.MaxMarkingsEdit.Text = "10";
+  w.form.LimitsOkClick();
+  EXPECT_FALSE(w.form.LimitsDialog.Visible);
+  EXPECT_EQ(w.form.Limits.maxVertices, 100);
+  EXPECT_EQ(w.form.Limits.maxMarkings, 10);
+  EXPECT_USER_ERROR(w.form.SpeedButton1Click(), "Дерево достижимости содержит больше 10 маркировки");
+
+  w.form.LimitsButtonClick();
+  EXPECT_EQ(w.form.MaxMarkingsEdit.Text, "10");
+  w.form.MaxVerticesEdit.Text = "50";
+  w.form.MaxMarkingsEdit.Text = "много";
+  EXPECT_USER_ERROR(w.form.LimitsOkClick(), "Маркировок не более: нужно целое число от 1 до 10000000, а не 'много'");
+  EXPECT_TRUE(w.form.LimitsDialog.Visible);
+  EXPECT_EQ(w.form.Limits.maxVertices, 100);
+  EXPECT_EQ(w.form.Limits.maxMarkings, 10);
+  w.form.LimitsCancelClick();
+  EXPECT_FALSE(w.form.LimitsDialog.Visible);
+  w.form.LimitsButtonClick();
+  EXPECT_EQ(w.form.MaxVerticesEdit.Text, "100");
+  w.form.MaxVerticesEdit.Text = "54";
+  w.form.MaxMarkingsEdit.Text = "16";
+  w.form.LimitsOkClick();
+  EXPECT_USER_ERROR(w.form.SpeedButton1Click(), "Дерево достижимости превышает 54 вершин");
+
+  w.form.LimitsButtonClick();
+  w.form.MaxVerticesEdit.Text = "55";
+  w.form.LimitsOkClick();
+  w.form.SpeedButton1Click();
+  EXPECT_EQ(w.tree.TreeList().size(), 55u);
+  EXPECT_EQ(w.reachable.LastMarkingIndex, 15);
 }
 
 // "Экспорт DOT…" writes the tree the table shows, and nothing while it
