@@ -122,9 +122,14 @@ std::size_t HashMarking(const NetModel& net, const Marking& m) {
   // FNV-1a over the token counts, mixed once more at the end so that the
   // low bits a hash table uses depend on every place.
   std::uint64_t h = 1469598103934665603ull;
-  for (int p = 1; p <= net.PlaceCount; ++p) {
-    h ^= static_cast<std::uint32_t>(m[p]);
+  const auto mix = [&h](std::int32_t tokens) {
+    h ^= static_cast<std::uint32_t>(tokens);
     h *= 1099511628211ull;
+  };
+  if (m.tokens.size() >= static_cast<std::size_t>(net.PlaceCount)) {
+    for (int i = 0; i < net.PlaceCount; ++i) mix(m.tokens[static_cast<std::size_t>(i)]);
+  } else {
+    for (int p = 1; p <= net.PlaceCount; ++p) mix(m[p]);
   }
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9ull;

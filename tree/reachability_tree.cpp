@@ -24,34 +24,36 @@ constexpr std::size_t FirstTableSize = 64;
 
 }  // namespace
 
-std::size_t ReachabilityTree::SlotOf(const NetModel& net, const Marking& m) const {
+std::size_t ReachabilityTree::SlotOf(const NetModel& net, const Marking& m, std::size_t hash) const {
   assert(!lastWithMarking_.empty());
   const std::size_t mask = lastWithMarking_.size() - 1;
-  for (std::size_t i = HashMarking(net, m) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::size_t slot = lastWithMarking_[i];
     if (slot == 0 || MarkingsEqual(net, treeList_[slot - 1].ResultMarking, m)) return i;
   }
 }
 
-bool ReachabilityTree::FindDuplicateMarking(const NetModel& net, const Marking& m, std::int32_t& number) const {
+bool ReachabilityTree::FindDuplicateMarking(const NetModel& net, const Marking& m, std::size_t hash,
+                                            std::int32_t& number) const {
   // The last vertex with an equal marking gives the number, as a scan of
   // the whole tree would find it.
-  const std::size_t slot = lastWithMarking_[SlotOf(net, m)];
+  const std::size_t slot = lastWithMarking_[SlotOf(net, m, hash)];
   if (slot == 0) return false;
   number = treeList_[slot - 1].ResultNumber;
   return true;
 }
 
-void ReachabilityTree::AddVertex(const NetModel& net, TreeNode node, std::size_t parent) {
+void ReachabilityTree::AddVertex(const NetModel& net, TreeNode node, std::size_t parent, std::size_t hash) {
   treeList_.push_back(std::move(node));
   parents_.push_back(parent);
+  hashes_.push_back(hash);
   if ((distinctMarkings_ + 1) * 2 > lastWithMarking_.size()) {
     std::vector<std::size_t> old(std::max(FirstTableSize, lastWithMarking_.size() * 2), 0);
     old.swap(lastWithMarking_);
     for (const std::size_t slot : old)
-      if (slot != 0) lastWithMarking_[SlotOf(net, treeList_[slot - 1].ResultMarking)] = slot;
+      if (slot != 0) lastWithMarking_[SlotOf(net, treeList_[slot - 1].ResultMarking, hashes_[slot - 1])] = slot;
   }
-  std::size_t& slot = lastWithMarking_[SlotOf(net, treeList_.back().ResultMarking)];
+  std::size_t& slot = lastWithMarking_[SlotOf(net, treeList_.back().ResultMarking, hash)];
   if (slot == 0) ++distinctMarkings_;
   slot = treeList_.size();
 }
@@ -87,30 +89,32 @@ std::int32_t ReachabilityTree::NextNumber(std::int32_t& counter, const TreeLimit
   return ++counter;
 }
 
-void ReachabilityTree::ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent, std::int32_t& counter,
-                                      const TreeLimits& limits) {
+std::size_t ReachabilityTree::ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent,
+                                             std::int32_t& counter, const TreeLimits& limits) {
+  const std::size_t hash = HashMarking(net, node.ResultMarking);
   // A dead marking is a new dead-end vertex each time it is reached, even
   // when an equal one is already in the tree.
   if (MarkingIsDead(net, node.ResultMarking)) {
     node.ResultNumber = NextNumber(counter, limits);
     node.VertexKind = KindDeadEnd;
-    return;
+    return hash;
   }
   std::int32_t found = 0;
-  if (FindDuplicateMarking(net, node.ResultMarking, found)) {
+  if (FindDuplicateMarking(net, node.ResultMarking, hash, found)) {
     node.ResultNumber = found;
     node.VertexKind = KindDuplicate;
-    return;
+    return hash;
   }
   Marking covered;
   if (CoverWithOmega(net, node.ResultMarking, parent, covered)) {
     node.ResultNumber = NextNumber(counter, limits);
     node.ResultMarking = covered;
     node.VertexKind = KindCovering;
-    return;
+    return HashMarking(net, node.ResultMarking);
   }
   node.ResultNumber = NextNumber(counter, limits);
   node.VertexKind = KindInternal;
+  return hash;
 }
 
 void ReachabilityTree::PublishReachableMarkings(std::int32_t counter, ReachableSet& reachable) const {
@@ -134,6 +138,7 @@ void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& 
   assert(limits.maxVertices >= 1 && limits.maxMarkings >= 1);
   treeList_.clear();
   parents_.clear();
+  hashes_.clear();
   lastWithMarking_.clear();
   distinctMarkings_ = 0;
   const auto expected = static_cast<std::size_t>(std::min(limits.maxVertices, 4096));
@@ -147,7 +152,8 @@ void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& 
   root.ResultMarking = net.InitialMarking;
   root.FiredTransitions = "-";
   root.VertexKind = KindInternal;
-  AddVertex(net, std::move(root), 0);
+  const std::size_t rootHash = HashMarking(net, root.ResultMarking);
+  AddVertex(net, std::move(root), 0, rootHash);
 
   // The queue holds positions in treeList_; expanded in creation order, so
   // the tiers come one after the other.
@@ -184,9 +190,9 @@ void ReachabilityTree::BuildReachabilityTree(const NetModel& net, ReachableSet& 
         child.FiredTransitions = std::move(label);
         child.ResultMarking = fired;
         child.SourceNumber = number;
-        ClassifyVertex(net, child, position, counter, limits);
+        const std::size_t hash = ClassifyVertex(net, child, position, counter, limits);
         const bool internal = child.VertexKind == KindInternal;
-        AddVertex(net, std::move(child), position);
+        AddVertex(net, std::move(child), position, hash);
         if (internal) queue.push_back(treeList_.size() - 1);
       }
     }

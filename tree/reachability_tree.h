@@ -61,20 +61,23 @@ public:
 private:
   // Sets VertexKind and ResultNumber of a new vertex (dead end, duplicate,
   // covering, internal: the first test that holds); may substitute omegas
-  // into its ResultMarking and advance counter.
-  void ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent, std::int32_t& counter,
-                      const TreeLimits& limits);
-  bool FindDuplicateMarking(const NetModel& net, const Marking& m, std::int32_t& number) const;
+  // into its ResultMarking and advance counter. Returns the hash of the
+  // ResultMarking it leaves.
+  std::size_t ClassifyVertex(const NetModel& net, TreeNode& node, std::size_t parent, std::int32_t& counter,
+                             const TreeLimits& limits);
+  bool FindDuplicateMarking(const NetModel& net, const Marking& m, std::size_t hash, std::int32_t& number) const;
   bool CoverWithOmega(const NetModel& net, const Marking& m, std::size_t parent, Marking& covered) const;
   static std::int32_t NextNumber(std::int32_t& counter, const TreeLimits& limits);
   void PublishReachableMarkings(std::int32_t counter, ReachableSet& reachable) const;
-  // Appends node to the tree and makes it the last vertex of its marking.
-  void AddVertex(const NetModel& net, TreeNode node, std::size_t parent);
+  // Appends node (hash: HashMarking of its ResultMarking) to the tree and
+  // makes it the last vertex of its marking.
+  void AddVertex(const NetModel& net, TreeNode node, std::size_t parent, std::size_t hash);
   // Where m is in lastWithMarking_, or the free slot where it would go.
-  std::size_t SlotOf(const NetModel& net, const Marking& m) const;
+  std::size_t SlotOf(const NetModel& net, const Marking& m, std::size_t hash) const;
 
   std::vector<TreeNode> treeList_;
   std::vector<std::size_t> parents_;  // position of each vertex's parent; the root's is 0
+  std::vector<std::size_t> hashes_;   // HashMarking of each vertex's ResultMarking
   // Open addressing over the vertices' ResultMarkings: each used slot holds
   // 1 + the position of the last vertex with that marking, 0 is free. The
   // size is a power of two, at most half of it used.
