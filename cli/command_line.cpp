@@ -90,10 +90,34 @@ void AddNetAndFormat(CLI::App* command, Request& request, const std::map<std::st
       ->default_str("text");
 }
 
+// --max-vertices and --max-markings, the same on every command that builds
+// the tree.
+void AddTreeLimits(CLI::App* command, TreeLimitOptions& limits) {
+  const auto add = [command](const std::string& name, int& value, const std::string& description) {
+    command
+        ->add_option_function<std::string>(
+            name,
+            [name, &value](const std::string& text) {
+              const auto read = ReadDecimal(text, 1, MaxTreeLimit);
+              if (!read)
+                throw CLI::ValidationError(
+                    name, "ожидалось целое число от 1 до " + std::to_string(MaxTreeLimit) + ", а не '" + text + "'");
+              value = static_cast<int>(*read);
+            },
+            description)
+        ->type_name("N in [1 - " + std::to_string(MaxTreeLimit) + "]")
+        ->default_str(std::to_string(value));
+  };
+  add("--max-vertices", limits.maxVertices,
+      "the most vertices the tree may have; more fail the study with the window's message");
+  add("--max-markings", limits.maxMarkings, "the most numbered markings the tree may have; more fail it likewise");
+}
+
 void AddTree(CLI::App& app, Request& request) {
   CLI::App* tree = app.add_subcommand("tree", "print the coverability tree table");
   tree->callback([&request] { request.command = Command::Tree; });
   AddNetAndFormat(tree, request, TreeFormats);
+  AddTreeLimits(tree, request.limits);
   tree->footer(
       "Examples:\n"
       "  petrilab-cli tree --net examples/pingpong_exponential.json --format csv\n"
@@ -118,6 +142,7 @@ SimulateOptions AddSimulate(CLI::App& app, Request& request, std::string& state)
       "simulate", "build the tree, run the simulation, then steps per marking and per-step probabilities");
   simulate->callback([&request] { request.command = Command::Simulate; });
   AddNetAndFormat(simulate, request);
+  AddTreeLimits(simulate, request.limits);
   simulate->footer(
       "Examples:\n"
       "  petrilab-cli simulate --net examples/pingpong_exponential.json --time 10 --state 0.5\n"
@@ -181,6 +206,7 @@ void AddSolve(CLI::App& app, Request& request) {
       app.add_subcommand("solve", "build the tree, then solve the run's process exactly: long-run values per marking");
   solve->callback([&request] { request.command = Command::Solve; });
   AddNetAndFormat(solve, request);
+  AddTreeLimits(solve, request.limits);
   solve->footer(
       "Examples:\n"
       "  petrilab-cli solve --net examples/pingpong_erlang.json\n"

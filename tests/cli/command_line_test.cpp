@@ -103,6 +103,31 @@ TEST(CommandLine, ANetFileIsNotReadWhileParsing) {
   EXPECT_FALSE(p.result.request->state);
 }
 
+// The tree's limits are options of every command that builds it: the
+// window's limits by default, up to ten million, leading zeros decimal.
+TEST(CommandLine, TreeLimitsOnEveryCommandThatBuildsTheTree) {
+  for (const char* command : {"tree", "simulate", "solve"}) {
+    const Parsed defaults = Parse({command});
+    ASSERT_TRUE(defaults.result.request) << command << ": " << defaults.err;
+    EXPECT_EQ(defaults.result.request->limits.maxVertices, 100) << command;
+    EXPECT_EQ(defaults.result.request->limits.maxMarkings, 51) << command;
+    const Parsed raised = Parse({command, "--max-vertices", "0250000", "--max-markings", "10000000"});
+    ASSERT_TRUE(raised.result.request) << command << ": " << raised.err;
+    EXPECT_EQ(raised.result.request->limits.maxVertices, 250000) << command;
+    EXPECT_EQ(raised.result.request->limits.maxMarkings, 10000000) << command;
+  }
+  EXPECT_EQ(Parse({"sample", "--max-vertices", "5"}).result.exitCode, ExitCode(ExitStatus::BadUsage));
+}
+
+TEST(CommandLine, TreeLimitsRefuseAnythingButAWholeNumberInRange) {
+  for (const std::string option : {"--max-vertices", "--max-markings"})
+    for (const std::string value : {"0", "10000001", "2147483648", "-5", "+5", "0x10", "1e3", " 7", ""}) {
+      const Parsed p = Parse({"simulate", option, value});
+      EXPECT_EQ(p.result.exitCode, ExitCode(ExitStatus::BadUsage)) << option << " '" << value << "'";
+      EXPECT_EQ(FirstLine(p.err), option + ": ожидалось целое число от 1 до 10000000, а не '" + value + "'");
+    }
+}
+
 // convert: an OUT of no net kind is bad usage, an IN that cannot be read a
 // bad net file; both exit 2 but by their own paths.
 TEST(ConvertCommand, UsageAndFileErrorsAreTold) {
