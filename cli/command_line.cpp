@@ -92,7 +92,7 @@ void AddNetAndFormat(CLI::App* command, Request& request, const std::map<std::st
 
 // --max-vertices and --max-markings, the same on every command that builds
 // the tree.
-void AddTreeLimits(CLI::App* command, TreeLimitOptions& limits) {
+void AddTreeLimits(CLI::App* command, TreeLimits& limits) {
   const auto add = [command](const std::string& name, int& value, const std::string& description) {
     command
         ->add_option_function<std::string>(

@@ -9,19 +9,14 @@
 
 #include "cli/commands.h"
 #include "cli/solve_command.h"
-#include "net/limits.h"
+#include "tree/reachability_tree.h"
 
 namespace petrilab::cli {
 
 enum class Command { Tree, Simulate, Solve, Sample, Convert };
 enum class Format { Text, Csv, Json, Dot };
 
-// How large a tree --max-vertices and --max-markings let a command build.
-struct TreeLimitOptions {
-  int maxVertices = MaxTreeNodes;
-  int maxMarkings = MaxMarkings;
-};
-// Their upper bound: a tree of ten million vertices already takes
+// The upper bound of --max-vertices and --max-markings: a tree of ten million vertices already takes
 // gigabytes; a larger number is a slip of the keyboard.
 inline constexpr int MaxTreeLimit = 10'000'000;
 
@@ -29,7 +24,7 @@ struct Request {
   Command command = Command::Tree;
   std::string net;  // empty: the built-in sample net
   Format format = Format::Text;
-  TreeLimitOptions limits;
+  TreeLimits limits;  // --max-vertices, --max-markings
   // simulate: the run's settings; without --seed or --state the clock seeds it.
   SimulateSettings simulate;
   std::optional<std::uint64_t> seed;

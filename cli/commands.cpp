@@ -72,13 +72,13 @@ NetSheet ReadNetSheet(const std::string& path) {
   }
 }
 
-CommandOutput TreeCommand(const NetSheet& sheet) {
+CommandOutput TreeCommand(const NetSheet& sheet, const TreeLimits& limits) {
   CommandOutput out;
   try {
     Study study(0);
     study.LoadSheet(sheet);
     try {
-      study.BuildTree();
+      study.BuildTree(limits);
     } catch (const UserError& e) {
       // The vertices built before the limit are shown all the same.
       out.error = e.what();
@@ -107,11 +107,11 @@ RunSettings RunOptions::Read() const {
   return settings;
 }
 
-CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings) {
+CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings, const TreeLimits& limits) {
   try {
     Study study(settings.uniformState, settings.pcgSeed);
     study.LoadSheet(sheet);
-    study.BuildTree();
+    study.BuildTree(limits);
 
     // "Запуск моделирования", then "Частоты" and "Вероятности", as in the window.
     RunProgress progress;

@@ -14,6 +14,7 @@
 #include "net/net_sheet.h"
 #include "sim/generators.h"
 #include "study/study.h"
+#include "tree/reachability_tree.h"
 
 namespace petrilab::cli {
 
@@ -44,7 +45,7 @@ struct CommandOutput {
 CommandOutput Failure(const std::string& message);
 
 // The tree table of the net: seven columns, the window's cell texts.
-CommandOutput TreeCommand(const NetSheet& sheet);
+CommandOutput TreeCommand(const NetSheet& sheet, const TreeLimits& limits);
 
 // The settings of a run as the command line gives them: the two fields as
 // texts, converted by Read where the window converts them (after the tree
@@ -67,7 +68,7 @@ struct SimulateSettings : RunOptions {
 
 // Builds the tree, runs the simulation, then "Частоты" and "Вероятности".
 // Any failure of the study leaves only the message (error set, no tables).
-CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings);
+CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& settings, const TreeLimits& limits);
 
 // The sample net as a net file.
 std::string SampleCommand();

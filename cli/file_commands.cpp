@@ -39,7 +39,7 @@ ExitStatus ConvertCommand(const std::string& in, const std::string& out, std::os
   return ExitStatus::Done;
 }
 
-ExitStatus TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err) {
+ExitStatus TreeDotCommand(const NetSheet& sheet, const TreeLimits& limits, std::ostream& out, std::ostream& err) {
   Study study(0);
   try {
     study.LoadSheet(sheet);
@@ -49,7 +49,7 @@ ExitStatus TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream
   }
   std::string message;
   try {
-    study.BuildTree();
+    study.BuildTree(limits);
   } catch (const UserError& e) {
     message = e.what();
   }

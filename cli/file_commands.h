@@ -7,6 +7,7 @@
 
 #include "cli/exit_status.h"
 #include "net/net_sheet.h"
+#include "tree/reachability_tree.h"
 
 namespace petrilab::cli {
 
@@ -19,6 +20,6 @@ ExitStatus ConvertCommand(const std::string& in, const std::string& out, std::os
 // `tree --format dot`: the tree as a Graphviz digraph on out. A bad cell
 // or a build that breaks a limit is StudyFailed with the message on err;
 // the vertices built before a limit are printed all the same.
-ExitStatus TreeDotCommand(const NetSheet& sheet, std::ostream& out, std::ostream& err);
+ExitStatus TreeDotCommand(const NetSheet& sheet, const TreeLimits& limits, std::ostream& out, std::ostream& err);
 
 }  // namespace petrilab::cli

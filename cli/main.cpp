@@ -1,14 +1,17 @@
 // petrilab-cli: a whole study without the windows.
 //
-//   petrilab-cli tree     [--net FILE] [--format text|csv|json|dot]
+//   petrilab-cli tree     [--net FILE] [--format text|csv|json|dot] [LIMITS]
 //   petrilab-cli simulate [--net FILE] [--time T] [--step D] [--generator classic|pcg64]
 //                         [--seed N | --state U] [--max-firings N] [--quiet]
 //                         [--format text|csv|json] [--graph FILE.dot|FILE.svg]
-//                         [--replications N [--jobs J]]
-//   petrilab-cli solve    [--net FILE] [--step D] [--max-states N] [--quiet] [--format text|csv|json]
+//                         [--replications N [--jobs J]] [LIMITS]
+//   petrilab-cli solve    [--net FILE] [--step D] [--max-states N] [--quiet] [--format text|csv|json] [LIMITS]
 //   petrilab-cli sample
 //   petrilab-cli convert IN OUT
 //   petrilab-cli [--version]   (alone: the commands, one line each)
+//
+// LIMITS: [--max-vertices N] [--max-markings N], the tree's; by default the
+// window's.
 //
 // A net file is JSON, or PNML when its name ends in .pnml; convert writes
 // OUT as its extension says (.json or .pnml).
@@ -221,8 +224,8 @@ std::optional<CommandOutput> UnreadableReals(const Request& request) {
 }
 
 ExitStatus RunTree(const Request& request, const NetSheet& sheet) {
-  if (request.format == Format::Dot) return TreeDotCommand(sheet, std::cout, std::cerr);
-  return Print(TreeCommand(sheet), request.format);
+  if (request.format == Format::Dot) return TreeDotCommand(sheet, request.limits, std::cout, std::cerr);
+  return Print(TreeCommand(sheet, request.limits), request.format);
 }
 
 // The run's start: --state, --seed, or the clock; the output shows it
@@ -247,7 +250,7 @@ ExitStatus RunSimulate(const Request& request, const NetSheet& sheet) {
       if (line) line->Update(modelTime, firings);
       return keepGoing();
     };
-    return SimulateCommand(sheet, settings);
+    return SimulateCommand(sheet, settings, request.limits);
   });
   if (!out) return ExitStatus::Interrupted;
   if (!request.graph.empty() && out->graph && !WriteGraph(request.graph, *out->graph)) return ExitStatus::StudyFailed;
@@ -267,7 +270,7 @@ ExitStatus RunReplications(const Request& request, const NetSheet& sheet) {
       settings.done = [total = request.replications](std::int64_t done) {
         std::cerr << "\r\033[KПрогонов: " << done << " из " << total << std::flush;
       };
-    CommandOutput result = ReplicateCommand(sheet, settings);
+    CommandOutput result = ReplicateCommand(sheet, settings, request.limits);
     if (shown) std::cerr << "\r\033[K" << std::flush;
     return result;
   });
@@ -288,7 +291,7 @@ ExitStatus RunSolve(const Request& request, const NetSheet& sheet) {
       if (line) line->Solving(iteration, residual);
       return keepGoing();
     };
-    return SolveCommand(sheet, settings);
+    return SolveCommand(sheet, settings, request.limits);
   });
   if (!out) return ExitStatus::Interrupted;
   return Print(*out, request.format);

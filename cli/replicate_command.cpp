@@ -61,11 +61,11 @@ void SquareTables(Report& report, const std::string& title, const ReplicationSum
 
 }  // namespace
 
-CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& settings) {
+CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& settings, const TreeLimits& limits) {
   try {
     Study study(0);
     study.LoadSheet(sheet);
-    study.BuildTree();
+    study.BuildTree(limits);
     ReplicationSettings run;
     run.run = settings.Read();
     run.replications = settings.replications;

@@ -36,6 +36,6 @@ struct ReplicateSettings : RunOptions {
 // every S about a marking that no replication visited has "ci95": null. The
 // output is the same for any number of jobs. Any failure leaves only the
 // message.
-CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& settings);
+CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& settings, const TreeLimits& limits);
 
 }  // namespace petrilab::cli

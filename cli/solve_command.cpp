@@ -71,11 +71,11 @@ Rows SquareRows(const std::vector<std::vector<double>>& values) {
 
 }  // namespace
 
-CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings) {
+CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings, const TreeLimits& limits) {
   try {
     Study study(0);
     study.LoadSheet(sheet);
-    study.BuildTree();
+    study.BuildTree(limits);
     // The step is read before the table, as "Запуск моделирования" reads them.
     const double step = ReadModelStep(settings.step);
     const ExactSolution s = study.Solve(study.SheetTable(), settings.maxStates, settings.progress);

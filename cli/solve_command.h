@@ -57,6 +57,6 @@ private:
 //    "absorbing": null or {"end_probability": [..], "mean_time_to_end": x}}
 // with null for a value that does not exist. Any failure leaves only the
 // message.
-CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings);
+CommandOutput SolveCommand(const NetSheet& sheet, const SolveSettings& settings, const TreeLimits& limits);
 
 }  // namespace petrilab::cli

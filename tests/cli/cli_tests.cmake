@@ -162,6 +162,47 @@ petrilab_cli_golden(solve_max_states 1 ARGS solve --max-states 4000)
 
 petrilab_cli_golden(simulate_replications_max_firings 1 ARGS simulate --replications 8 --jobs 3 --seed 1 --max-firings 100)
 
+# The tree's limits as options of every command that builds the tree. The
+# defaults give the messages above; a lowered limit stops the tree at it and
+# names it. The two nets over the defaults have 601 vertices (50 markings: a
+# dead end is numbered each time) and 61 markings: a limit of exactly that
+# lets a command through, one less fails with its message.
+petrilab_cli_golden(tree_max_vertices_10 1 ARGS tree --max-vertices 10 --format csv)
+petrilab_cli_golden(tree_max_markings_5_json 1 ARGS tree --max-markings 5 --format json)
+add_test(NAME cli.raised_tree_limits_let_larger_trees_through
+  COMMAND sh -c [=[
+    cli=$1 python=$2 vertices=examples/errors/tree_over_100_vertices.json markings=examples/errors/over_51_markings.json
+    while read -r status last net limit command; do
+      out=$("$cli" $command --net "$net" $limit --format json 2> "$3/limits.err")
+      code=$?
+      [ $code -eq "$status" ] || { echo "$command $limit: exit status $code"; cat "$3/limits.err"; exit 1; }
+      printf '%s\n' "$out" | "$python" -c '
+import json, sys
+d = json.load(sys.stdin)
+last = sys.argv[1]
+assert (last == "-") == ("error" in d), d.get("error")
+if last != "-": assert d["last_marking_index"] == int(last), d["last_marking_index"]
+' "$last" || { echo "$command $limit"; exit 1; }
+    done <<EOF
+0 49 $vertices --max-vertices=601 tree
+1 -  $vertices --max-vertices=600 tree
+0 60 $markings --max-markings=61 tree
+1 -  $markings --max-markings=60 tree
+0 49 $vertices --max-vertices=601 simulate --time 1 --state 0.5
+1 -  $vertices --max-vertices=600 simulate --time 1 --state 0.5
+0 49 $vertices --max-vertices=601 simulate --time 1 --replications 2 --seed 1
+1 -  $vertices --max-vertices=600 simulate --time 1 --replications 2 --seed 1
+0 60 $markings --max-markings=61 solve
+1 -  $markings --max-markings=60 solve
+EOF
+    # The Markov graph of a run through a raised limit, and the tree's digraph.
+    "$cli" simulate --net "$vertices" --max-vertices 601 --time 1 --state 0.5 --graph "$3/limits.dot" > /dev/null &&
+      grep -q 'M49' "$3/limits.dot" || { echo "--graph: no M49"; exit 1; }
+    [ "$("$cli" tree --net "$vertices" --max-vertices 601 --format dot | grep -c ' -> ')" = 600 ] ||
+      { echo "tree --format dot: not 600 edges"; exit 1; }
+  ]=] sh $<TARGET_FILE:petrilab-cli> ${Python3_EXECUTABLE} ${CMAKE_CURRENT_BINARY_DIR}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+
 # The first steps: the program alone lists its commands; every command's
 # help shows an example of it and the exit status; the version is the
 # project's.
