@@ -15,6 +15,8 @@
 #include "desktop/parameter/parameter_form.h"
 #include "net/net_io.h"
 #include "platform/error.h"
+#include "support/large_net.h"
+#include "support/user_error.h"
 
 namespace petrilab {
 namespace {
@@ -104,6 +106,29 @@ TEST_F(FileMenu, OpenFillsEditsAndGridsLoadsTheNetAndNamesTheWindow) {
   dialogs.openName.reset();
   form.OpenClick();
   EXPECT_EQ(form.FilePath, pnml);
+}
+
+// A file is not cut to the grids' 20 x 20; only typed counts keep that range.
+TEST_F(FileMenu, ANetLargerThanTheGridsOpensWholeAndIsSavedWhole) {
+  const NetSheet large = testing::LargeNetSheet();
+  for (const char* name : {"large.json", "large.pnml"}) {
+    SCOPED_TRACE(name);
+    form.OpenFile(Written(name, large));
+    EXPECT_EQ(form.LabeledEdit1.Text, "60");
+    EXPECT_EQ(form.LabeledEdit2.Text, "40");
+    EXPECT_EQ(form.StringGrid1.ColCount(), 60);
+    EXPECT_EQ(form.StringGrid3.RowCount(), 41);
+    EXPECT_TRUE(form.CurrentSheet() == large);
+    EXPECT_EQ(study.Net().PlaceCount, 60);
+    EXPECT_EQ(study.Net().TransitionCount, 40);
+    EXPECT_EQ(study.Net().Out(39, 60), 2);
+
+    // "Утвердить" with the 60 that stands typed.
+    EXPECT_USER_ERROR(form.SpeedButton4Click(), "Количество мест и переходов должно быть от 1 до 20");
+    EXPECT_EQ(study.Net().PlaceCount, 60);
+    EXPECT_TRUE(form.SaveClick());
+    EXPECT_TRUE(ReadNetFile(PathOf(name), AnyNetSize) == large);
+  }
 }
 
 TEST_F(FileMenu, AnOpenedNetGrownLaterShowsNoCellsOfTheNetBeforeIt) {
