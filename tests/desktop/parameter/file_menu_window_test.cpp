@@ -1,8 +1,8 @@
 // The menu "Файл" through the real parameter window: its actions and
 // shortcuts, the title, the close question, the error box of a failed open,
 // the recent files kept in settings, the headings' tooltips and a dropped
-// file; and the tree window's exports. The dialogs are answered from a
-// script.
+// file, a file larger than the grids; and the tree window's exports. The
+// dialogs are answered from a script.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include "desktop/qt/grid_view.h"
 #include "desktop/tree/tree_window.h"
 #include "net/net_io.h"
+#include "support/large_net.h"
 #include "support/message_boxes.h"
 #include "tree/tree_dot.h"
 
@@ -98,6 +101,7 @@ private slots:
   void recentFilesAreKeptBetweenRunsAndOpenFromTheMenu();
   void aDroppedFileOpensAfterTheQuestion();
   void theTreeTableExportsCsvAndDot();
+  void aFileLargerThanTheGridsOpensWholeAndTheGridsScroll();
 
 private:
   std::string Written(const char* name, const NetSheet& sheet) {
@@ -262,6 +266,42 @@ void FileMenuWindowTest::theTreeTableExportsCsvAndDot() {
   std::ifstream in(dot);
   QCOMPARE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
            TreeToDot(s.app.study.Net(), s.app.study.Tree()));
+}
+
+// A file of more places and transitions than may be typed into the counts
+// opens whole, in a window no wider than the screen.
+void FileMenuWindowTest::aFileLargerThanTheGridsOpensWholeAndTheGridsScroll() {
+  Session s;
+  const NetSheet sheet = testing::LargeNetSheet();
+  s.form1->show();
+  s.form1->OpenFile(QString::fromStdString(Written("large.json", sheet)), false);
+  QCOMPARE(s.form1->findChild<QLineEdit*>("LabeledEdit1")->text(), QString("60"));
+  QCOMPARE(s.form1->findChild<QLineEdit*>("LabeledEdit2")->text(), QString("40"));
+  // Every cell of the file in its grid, under the fixed headings: the
+  // marking, the table of values (a column per transition) and both
+  // matrices (a row per transition).
+  QCOMPARE(GridOf(s.form1, "StringGrid1")->model()->columnCount(), testing::LargePlaces);
+  for (int p = 1; p <= testing::LargePlaces; ++p)
+    QCOMPARE(CellShown(s.form1, "StringGrid1", p - 1, 1),
+             QString::fromStdString(sheet.marking[static_cast<std::size_t>(p - 1)]));
+  QCOMPARE(GridOf(s.form1, "StringGrid2")->model()->columnCount(), testing::LargeTransitions + 1);
+  for (std::size_t row = 0; row < sheet.table.size(); ++row)
+    for (int t = 1; t <= testing::LargeTransitions; ++t)
+      QCOMPARE(CellShown(s.form1, "StringGrid2", t, static_cast<int>(row) + 1),
+               QString::fromStdString(sheet.table[row][static_cast<std::size_t>(t - 1)]));
+  for (const auto& [name, matrix] : {std::pair{"StringGrid3", &sheet.di}, std::pair{"StringGrid4", &sheet.dq}}) {
+    QCOMPARE(GridOf(s.form1, name)->model()->rowCount(), testing::LargeTransitions + 1);
+    QCOMPARE(GridOf(s.form1, name)->model()->columnCount(), testing::LargePlaces + 1);
+    for (int t = 1; t <= testing::LargeTransitions; ++t)
+      for (int p = 1; p <= testing::LargePlaces; ++p)
+        QCOMPARE(CellShown(s.form1, name, p, t),
+                 QString::fromStdString((*matrix)[static_cast<std::size_t>(t - 1)][static_cast<std::size_t>(p - 1)]));
+  }
+  // The window keeps its size; the grids scroll to what does not fit.
+  QVERIFY(s.form1->width() <= s.form1->screen()->availableGeometry().width());
+  for (const char* name : {"StringGrid1", "StringGrid2", "StringGrid3", "StringGrid4"})
+    QTRY_VERIFY2(GridOf(s.form1, name)->horizontalScrollBar()->maximum() > 0, name);
+  QTRY_VERIFY(GridOf(s.form1, "StringGrid3")->verticalScrollBar()->maximum() > 0);
 }
 
 }  // namespace petrilab
