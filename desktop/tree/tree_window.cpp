@@ -41,6 +41,8 @@ TreeWindow::TreeWindow(TreeForm& form, QWidget* parent) : QWidget(parent, Qt::Wi
   limitsButton_ = new QPushButton(this);
   limitsButton_->setObjectName("LimitsButton");
   limitsButton_->setMinimumHeight(41);
+  limitsButton_->setMinimumWidth(
+      limitsButton_->fontMetrics().horizontalAdvance(QString::fromStdString(form_.LimitsButton.Caption)) + 32);
   buttons->addWidget(limitsButton_);
   layout->addLayout(buttons);
   staleNote_ = new QLabel(this);
