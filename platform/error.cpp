@@ -3,7 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/convert.h"
+
 namespace petrilab {
+
+std::string UserError::Where() const {
+  if (!Place) return {};
+  return "при t = " + FloatToStr(Place->ModelTime) + ", срабатывание № " + IntToStr(Place->Firing);
+}
 
 std::string SystemError(int error) {
   switch (error) {

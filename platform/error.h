@@ -6,14 +6,27 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace petrilab {
 
+// Where a run stood when it failed: its clock and the number of the
+// accepted firing in progress (the firings accepted before it, plus one).
+struct RunPlace {
+  double ModelTime = 0;
+  std::int64_t Firing = 0;
+};
+
 class UserError : public std::runtime_error {
 public:
   explicit UserError(const std::string& message) : std::runtime_error(message) {}
+
+  // Set by the run the error stopped; the message stays as it was raised.
+  std::optional<RunPlace> Place;
+  // "при t = 12,5, срабатывание № 3071"; empty without a Place.
+  std::string Where() const;
 };
 
 // The system's reason for a failed file operation (errno): the usual ones

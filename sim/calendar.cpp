@@ -1,5 +1,6 @@
 #include "sim/calendar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -40,25 +41,38 @@ inline bool Covers(double& acc, double share, double u) {
 void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   parameters_ = &parameters;
   ModelStep = modelStep;
+  const std::size_t n = parameters.size();
+  capacity_ = static_cast<int>(n) + 2;
+  if (times_.size() < 4 * static_cast<std::size_t>(capacity_)) {
+    times_.resize(4 * static_cast<std::size_t>(capacity_));
+    tags_.resize(times_.size());
+  }
   head_ = 0;
   calendarCount_ = 0;
+  pending_.resize(n);
   pendingCount_ = 0;
-  scheduled_ = {};
-  groupScheduled_ = {};
-  groupMembers_ = {};
+  scheduled_.assign(n, 0);
   heldBack_ = 0;
+  firingEvents_ = 0;
   anyCollisionGroup_ = false;
   valuesDrawn_ = 0;
-  // Conflict group values, 0 included, numbered in order of first use.
-  std::array<std::int32_t, MaxTransitions> values{};
-  std::size_t distinct = 0;
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
+  // Conflict group values, 0 included, numbered by rank: only their
+  // identity matters.
+  groupValues_.clear();
+  for (const TransitionParameters& p : parameters) groupValues_.push_back(p.ConflictGroup);
+  std::sort(groupValues_.begin(), groupValues_.end());
+  groupValues_.erase(std::unique(groupValues_.begin(), groupValues_.end()), groupValues_.end());
+  groupScheduled_.assign(groupValues_.size(), 0);
+  groupMembers_.assign(groupValues_.size(), 0);
+  groupOf_.resize(n);
+  laws_.resize(n);
+  valuesPerDelay_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
     const TransitionParameters& p = parameters[i];
-    std::size_t g = 0;
-    while (g < distinct && values[g] != p.ConflictGroup) ++g;
-    if (g == distinct) values[distinct++] = p.ConflictGroup;
-    groupOf_[i] = static_cast<std::uint8_t>(g);
-    groupMembers_[g] |= TransitionMask{1} << i;
+    const auto g = static_cast<std::size_t>(
+        std::lower_bound(groupValues_.begin(), groupValues_.end(), p.ConflictGroup) - groupValues_.begin());
+    groupOf_[i] = static_cast<std::uint32_t>(g);
+    if (i < MaskBits) groupMembers_[g] |= TransitionMask{1} << i;
     if (p.CollisionGroup != 0) anyCollisionGroup_ = true;
     laws_[i] = PlanDelay(p.Lambda, p.G, static_cast<int>(i) + 1);
     valuesPerDelay_[i] = delay_draws::ValuesTaken(laws_[i]);
@@ -66,6 +80,7 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
 }
 
 void EventCalendar::Scheduled(int t) {
+  ++firingEvents_;
   ++scheduled_[Slot(t)];
   const std::size_t g = groupOf_[Slot(t)];
   if (groupScheduled_[g]++ == 0) heldBack_ |= groupMembers_[g];
@@ -73,8 +88,8 @@ void EventCalendar::Scheduled(int t) {
 
 template <class Random>
 void EventCalendar::InsertEvent(const CalendarEvent& e, Random& random) {
-  assert(calendarCount_ < CalendarCapacity);
-  if (head_ + calendarCount_ == SlotCount) {
+  assert(calendarCount_ < capacity_);
+  if (head_ + calendarCount_ == static_cast<int>(times_.size())) {
     for (int i = 0; i < calendarCount_; ++i) {
       times_[static_cast<std::size_t>(i)] = times_[static_cast<std::size_t>(head_ + i)];
       tags_[static_cast<std::size_t>(i)] = tags_[static_cast<std::size_t>(head_ + i)];

@@ -2,10 +2,10 @@
 // The event calendar and the pending list, with the weighted draws that
 // settle conflicts and collisions.
 
-#include <array>
 #include <cassert>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "net/limits.h"
 #include "net/net_model.h"
@@ -23,13 +23,15 @@ struct CalendarEvent {
   std::int32_t Transition = 0;
 };
 
-// Bit t-1 stands for transition t.
-using TransitionMask = std::uint32_t;
+// Transitions 1..64 as one word: bit t-1 stands for transition t.
+using TransitionMask = std::uint64_t;
+inline constexpr int MaskBits = 64;
 
 // The future events of a run in time order, and the transitions that a
 // marking change has just enabled and that wait for their firing time.
 // Calendar entries are numbered from 1, entry 1 being the next event. Both
-// queues are fixed arrays (a transition has at most one event and one pending record).
+// queues are sized at Reset for the table's transitions (a transition has at
+// most one event and one pending record) and keep their storage between runs.
 //
 // The calls that draw take the stream they draw from (Generators or
 // Pcg64Generators), chosen once per run, so the draws of either stream are
@@ -37,7 +39,8 @@ using TransitionMask = std::uint32_t;
 class EventCalendar {
 public:
   // Empties both queues and fixes the table and the collision step of a
-  // run; the table must stay unchanged until the next Reset.
+  // run; the table must stay unchanged until the next Reset. Allocates only
+  // when the table has more transitions than any before.
   void Reset(const ParameterTable& parameters, double modelStep);
 
   // Removes and returns entry 1; the calendar must not be empty.
@@ -67,14 +70,16 @@ public:
   // A firing event of a transition with the same ConflictGroup as t, 0
   // compared like any other value.
   bool IsConflictGroupScheduled(int t) const { return groupScheduled_[groupOf_[Slot(t)]] != 0; }
-  // The transitions for which IsConflictGroupScheduled holds (and so
-  // IsTransitionScheduled too, a transition sharing its own group).
+  // The transitions among 1..64 for which IsConflictGroupScheduled holds
+  // (and so IsTransitionScheduled too, a transition sharing its own group).
   TransitionMask HeldBack() const { return heldBack_; }
+  // Firing events in the calendar.
+  int FiringEventCount() const { return firingEvents_; }
 
   // Appends transition t, whose record is the table's entry.
   void AppendPending(int t) {
-    assert(pendingCount_ < MaxTransitions);
-    pending_[static_cast<std::size_t>(pendingCount_++)] = static_cast<std::int8_t>(t);
+    assert(pendingCount_ < static_cast<int>(pending_.size()));
+    pending_[static_cast<std::size_t>(pendingCount_++)] = t;
   }
   // Removes entry 1 and returns its transition number.
   int TakeFirstPending();
@@ -108,7 +113,7 @@ public:
 
 private:
   static std::size_t Slot(int t) {
-    assert(t >= 1 && t <= MaxTransitions);
+    assert(t >= 1);
     return static_cast<std::size_t>(t - 1);
   }
   const TransitionParameters& Params(int t) const { return (*parameters_)[Slot(t)]; }
@@ -117,7 +122,7 @@ private:
     assert(i >= 1 && i <= calendarCount_);
     return static_cast<std::size_t>(head_ + i - 1);
   }
-  std::int8_t& PendingAt(int i) { return pending_[static_cast<std::size_t>(i - 1)]; }
+  std::int32_t& PendingAt(int i) { return pending_[static_cast<std::size_t>(i - 1)]; }
   std::int32_t CollisionGroupAt(std::size_t slot) const {
     return tags_[slot].Kind == FiringEvent ? Params(tags_[slot].Transition).CollisionGroup : 0;
   }
@@ -129,6 +134,7 @@ private:
   }
   void Scheduled(int t);
   void Unscheduled(int t) {
+    --firingEvents_;
     --scheduled_[Slot(t)];
     const std::size_t g = groupOf_[Slot(t)];
     if (--groupScheduled_[g] == 0) heldBack_ &= ~groupMembers_[g];
@@ -144,26 +150,32 @@ private:
     std::int32_t Kind = 0;
     std::int32_t Transition = 0;
   };
-  static constexpr int SlotCount = 4 * CalendarCapacity;
-  std::array<double, SlotCount> times_{};
-  std::array<EventTag, SlotCount> tags_{};
+  // Room for 4 calendars' worth of entries: the entries move back to the
+  // start at most once every 3 * capacity_ events taken.
+  int capacity_ = 0;  // at most one firing event per transition, plus the start and end events
+  std::vector<double> times_;
+  std::vector<EventTag> tags_;
   int head_ = 0;
   int calendarCount_ = 0;
   // Transition numbers; their records are the table's.
-  std::array<std::int8_t, MaxTransitions> pending_{};
+  std::vector<std::int32_t> pending_;
   int pendingCount_ = 0;
 
   // Bookkeeping that answers the scans of the calendar without scanning:
   // firing events per transition and per conflict group (groups numbered
   // densely per run), and the delay law of every transition.
-  std::array<std::int32_t, MaxTransitions> scheduled_{};
-  std::array<std::uint8_t, MaxTransitions> groupOf_{};
-  std::array<std::int32_t, MaxTransitions> groupScheduled_{};
-  std::array<TransitionMask, MaxTransitions> groupMembers_{};
+  std::vector<std::int32_t> scheduled_;
+  std::vector<std::uint32_t> groupOf_;
+  std::vector<std::int32_t> groupScheduled_;
+  // Per group, its members among transitions 1..64.
+  std::vector<TransitionMask> groupMembers_;
   TransitionMask heldBack_ = 0;
+  int firingEvents_ = 0;
   bool anyCollisionGroup_ = false;
-  std::array<DelayLaw, MaxTransitions> laws_{};
-  std::array<std::int32_t, MaxTransitions> valuesPerDelay_{};
+  std::vector<DelayLaw> laws_;
+  std::vector<std::int32_t> valuesPerDelay_;
+  // The distinct conflict groups of the table, ascending (Reset's work).
+  std::vector<std::int32_t> groupValues_;
   std::int64_t valuesDrawn_ = 0;
 };
 

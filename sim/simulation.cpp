@@ -1,5 +1,6 @@
 #include "sim/simulation.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <string>
@@ -9,25 +10,68 @@
 
 namespace petrilab {
 
+std::int64_t TransitionCountTable::Count(int a, int b) const {
+  const std::span<const Entry> row = Row(a);
+  const auto it = std::lower_bound(row.begin(), row.end(), b, [](const Entry& e, int to) { return e.to < to; });
+  return it != row.end() && it->to == b ? it->count : 0;
+}
+
+std::span<const TransitionCountTable::Entry> TransitionCountTable::Row(int a) const {
+  const auto first =
+      std::lower_bound(entries_.begin(), entries_.end(), a, [](const Entry& e, int from) { return e.from < from; });
+  const auto last = std::upper_bound(first, entries_.end(), a, [](int from, const Entry& e) { return from < e.from; });
+  return {first, last};
+}
+
+void TransitionCountTable::Set(int a, int b, std::int64_t count) {
+  assert(a >= 0 && b >= 0);
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), std::pair{a, b}, [](const Entry& e, auto key) {
+    return e.from != key.first ? e.from < key.first : e.to < key.second;
+  });
+  const bool present = it != entries_.end() && it->from == a && it->to == b;
+  if (count == 0) {
+    if (present) entries_.erase(it);
+  } else if (present) {
+    it->count = count;
+  } else {
+    entries_.insert(it, Entry{a, b, count});
+  }
+}
+
+void TransitionCountTable::Append(int a, int b, std::int64_t count) {
+  assert(a >= 0 && b >= 0 && count != 0);
+  assert(entries_.empty() || entries_.back().from < a || (entries_.back().from == a && entries_.back().to < b));
+  entries_.push_back({a, b, count});
+}
+
 void Simulation::Run(const NetModel& net, const ReachableSet& reachable, const ParameterTable& parameters,
                      double endTime, double modelStep, const RunProgress& progress) {
-  // The run's tables are sized for the parameter window's nets.
-  if (net.TransitionCount > MaxTransitions || parameters.size() > static_cast<std::size_t>(MaxTransitions))
-    throw UserError("Моделирование принимает не больше " + IntToStr(MaxTransitions) + " переходов, в сети их " +
-                    IntToStr(net.TransitionCount));
-  if (reachable.LastMarkingIndex >= MaxMarkings)
-    throw UserError("Моделирование принимает не больше " + IntToStr(MaxMarkings) + " маркировок дерева, в дереве их " +
-                    IntToStr(reachable.LastMarkingIndex + 1));
-  std::visit([&](auto* random) { RunWith(*random, net, reachable, parameters, endTime, modelStep, progress); },
-             random_);
+  try {
+    std::visit([&](auto* random) { RunWith(*random, net, reachable, parameters, endTime, modelStep, progress); },
+               random_);
+  } catch (UserError& e) {
+    // The clock and the firing the run was at; a failure in a dropped
+    // event's scheduling keeps the drop's time.
+    e.Place = RunPlace{calendar_.CurrentTime, work_.AcceptedFirings + 1};
+    throw;
+  }
 }
 
 template <class Random>
 void Simulation::RunWith(Random& random, const NetModel& net, const ReachableSet& reachable,
                          const ParameterTable& parameters, double endTime, double modelStep,
                          const RunProgress& progress) {
-  Reset(random, net, reachable, parameters, endTime, modelStep);
+  Reset(net, reachable);
+  StartCalendar(random, parameters, endTime, modelStep);
+  if (wide_)
+    Loop<Random, true>(random, endTime, progress);
+  else
+    Loop<Random, false>(random, endTime, progress);
+  Finish(endTime);
+}
 
+template <class Random, bool Wide>
+void Simulation::Loop(Random& random, double endTime, const RunProgress& progress) {
   // The callback is called after every ProgressInterval events, or sooner
   // once the run has drawn ProgressInterval uniform values since the last
   // call, so that what passes between two calls is bounded whatever an
@@ -56,13 +100,13 @@ void Simulation::RunWith(Random& random, const NetModel& net, const ReachableSet
     const CalendarEvent e = calendar_.TakeFirstEvent();
     switch (e.Kind) {
       case StartEvent:
-        Start(random, e.Time);
+        Start<Random, Wide>(random, e.Time);
         break;
       case FiringEvent:
         if (currentIndex_ >= 0)
-          FireFromNumbered(random, e.Transition, e.Time);
+          FireFromNumbered<Random, Wide>(random, e.Transition, e.Time);
         else
-          FireFromUnnumbered(random, e.Transition, e.Time);
+          FireFromUnnumbered<Random, Wide>(random, e.Transition, e.Time);
         break;
       case EndEvent:
         calendar_.CurrentTime = e.Time;
@@ -72,32 +116,47 @@ void Simulation::RunWith(Random& random, const NetModel& net, const ReachableSet
         assert(false && "unknown event kind");
     }
   } while (calendar_.CalendarCount() != 0 && !stopRequested_);
-
-  Finish(endTime);
 }
 
-template <class Random>
-void Simulation::Reset(Random& random, const NetModel& net, const ReachableSet& reachable,
-                       const ParameterTable& parameters, double endTime, double modelStep) {
-  assert(reachable.LastMarkingIndex >= 0 && reachable.LastMarkingIndex < MaxMarkings);
-  assert(net.TransitionCount >= 0 && net.TransitionCount <= MaxTransitions);
+void Simulation::Reset(const NetModel& net, const ReachableSet& reachable) {
+  assert(reachable.LastMarkingIndex >= 0);
+  assert(net.TransitionCount >= 0);
   net_ = &net;
   reachable_ = &reachable;
   const int last = reachable.LastMarkingIndex;
+  const auto markings = static_cast<std::size_t>(last) + 1;
+  transitions_ = net.TransitionCount;
+  const auto n = static_cast<std::size_t>(transitions_);
+  wide_ = transitions_ > MaskBits || markings * n > static_cast<std::size_t>(MaxNarrowSteps);
+  words_ = wide_ ? (n + MaskBits - 1) / MaskBits : 1;
 
-  work_ = SimulationResult{};
   work_.LastMarkingIndex = last;
-  leaveTimes_ = {};
-  for (int k = 0; k <= last; ++k) {
-    enabled_[static_cast<std::size_t>(k)] = EnabledMask(reachable.ReachableMarkings[static_cast<std::size_t>(k)]);
-    steps_[static_cast<std::size_t>(k)].fill(Step{});
+  work_.TransitionCounts.Clear();
+  work_.MarkingStatistics.assign(markings, MarkingStats{});
+  work_.LastEventTime = 0;
+  work_.AcceptedFirings = 0;
+  leaveTimes_.assign(markings, LeaveRecord{});
+  enabled_.assign(markings * words_, 0);
+  for (std::size_t k = 0; k < markings; ++k) FillEnabled(reachable.ReachableMarkings[k], &enabled_[k * words_]);
+  if (!wide_) {
+    steps_.assign(markings * n, Step{});
+  } else {
+    stepStart_.resize(markings + 1);
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < markings; ++k) {
+      stepStart_[k] = total;
+      for (std::size_t w = 0; w < words_; ++w)
+        total += static_cast<std::size_t>(std::popcount(enabled_[k * words_ + w]));
+    }
+    stepStart_[markings] = total;
+    steps_.assign(total, Step{});
   }
+  looseEnabled_.assign(words_, 0);
+  IndexNumbers();
+  rowAt_.assign(markings, -1);
+  row_.reserve(n);
 
   stopRequested_ = false;
-  calendar_.Reset(parameters, modelStep);
-  calendar_.InsertEvent({0, StartEvent, 0}, random);
-  calendar_.InsertEvent({endTime, EndEvent, 0}, random);
-  calendar_.CurrentTime = 0;
   currentMarking_ = net.InitialMarking;
   fired_ = net.InitialMarking;
   closureStart_ = net.InitialMarking;
@@ -105,41 +164,80 @@ void Simulation::Reset(Random& random, const NetModel& net, const ReachableSet& 
 }
 
 template <class Random>
+void Simulation::StartCalendar(Random& random, const ParameterTable& parameters, double endTime, double modelStep) {
+  assert(parameters.size() >= static_cast<std::size_t>(transitions_));
+  calendar_.Reset(parameters, modelStep);
+  calendar_.InsertEvent({0, StartEvent, 0}, random);
+  calendar_.InsertEvent({endTime, EndEvent, 0}, random);
+  calendar_.CurrentTime = 0;
+}
+
+template <bool Wide>
+Simulation::Step& Simulation::StepOf(int a, int t) {
+  const auto bit = static_cast<std::size_t>(t - 1);
+  if constexpr (!Wide) {
+    return steps_[static_cast<std::size_t>(a) * static_cast<std::size_t>(transitions_) + bit];
+  } else {
+    // The rank of t among the transitions enabled in a.
+    const std::uint64_t* enabled = EnabledIn(a);
+    const std::size_t word = bit / MaskBits;
+    std::size_t rank =
+        static_cast<std::size_t>(std::popcount(enabled[word] & ((std::uint64_t{1} << bit % MaskBits) - 1)));
+    for (std::size_t w = 0; w < word; ++w) rank += static_cast<std::size_t>(std::popcount(enabled[w]));
+    return steps_[stepStart_[static_cast<std::size_t>(a)] + rank];
+  }
+}
+
+std::span<const Simulation::Step> Simulation::StepsOf(int a) const {
+  const auto k = static_cast<std::size_t>(a);
+  if (!wide_) {
+    const auto n = static_cast<std::size_t>(transitions_);
+    return {steps_.data() + k * n, n};
+  }
+  return {steps_.data() + stepStart_[k], stepStart_[k + 1] - stepStart_[k]};
+}
+
+template <class Random, bool Wide>
 void Simulation::Start(Random& random, double time) {
   Marking m =
       currentIndex_ >= 0 ? reachable_->ReachableMarkings[static_cast<std::size_t>(currentIndex_)] : currentMarking_;
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
   int index = NotNumbered;
-  if (Settle(random, m, index)) stopRequested_ = true;
+  if (Settle<Random, Wide>(random, m, index)) stopRequested_ = true;
   currentIndex_ = index;
   currentMarking_ = m;
 }
 
 // Nearly every event of a long run comes here; as a call of its own it costs
 // some 6 % of the run.
-template <class Random>
+template <class Random, bool Wide>
 [[gnu::always_inline]] inline void Simulation::FireFromNumbered(Random& random, int t, double time) {
   const int a = currentIndex_;
   // A transition disabled since it was scheduled is dropped: clock,
   // marking and statistics stay.
-  if ((enabled_[static_cast<std::size_t>(a)] >> (t - 1) & 1u) == 0) {
-    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(random, time);
+  const auto bit = static_cast<unsigned>(t - 1);
+  const std::uint64_t word = Wide ? EnabledIn(a)[bit / MaskBits] : enabled_[static_cast<std::size_t>(a)];
+  if ((word >> (bit % MaskBits) & 1u) == 0) {
+    if (calendar_.FiringEventCount() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
-  Step& step = steps_[static_cast<std::size_t>(a)][static_cast<std::size_t>(t - 1)];
+  Step& step = StepOf<Wide>(a, t);
   if (!step.known) {
     Marking& m = fired_;
     m = reachable_->ReachableMarkings[static_cast<std::size_t>(a)];
     FireTransitionInPlace(*net_, m, t);
     int index = NotNumbered;
-    const bool dead = Settle(random, m, index);
+    const bool dead = Settle<Random, Wide>(random, m, index);
     if (dead) stopRequested_ = true;
     // A marking without a number fails here, after the same draws.
     RecordTransition(a, index, m);
-    step = {static_cast<std::int16_t>(index), dead, true};
+    step.next = index;
+    step.dead = dead;
+    step.known = true;
+    ++step.firings;
     currentIndex_ = index;
     return;
   }
@@ -148,22 +246,23 @@ template <class Random>
   if (step.dead)
     stopRequested_ = true;
   else
-    SchedulePendingFrom(random, enabled_[static_cast<std::size_t>(step.next)]);
+    SchedulePendingFrom<Random, Wide>(random, EnabledSet<Wide>(step.next));
   RecordTransition(a, step.next, currentMarking_);
+  ++step.firings;
   currentIndex_ = step.next;
 }
 
-template <class Random>
+template <class Random, bool Wide>
 void Simulation::FireFromUnnumbered(Random& random, int t, double time) {
   if (!TransitionEnabled(*net_, currentMarking_, t)) {
-    if (calendar_.HeldBack() == 0) ScheduleAfterDrop(random, time);
+    if (calendar_.FiringEventCount() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
   Marking m = FireTransition(*net_, currentMarking_, t);
   int index = NotNumbered;
-  if (Settle(random, m, index)) stopRequested_ = true;
+  if (Settle<Random, Wide>(random, m, index)) stopRequested_ = true;
   RecordTransition(currentIndex_, index, m);
   currentIndex_ = index;
   currentMarking_ = m;
@@ -180,18 +279,39 @@ void Simulation::Finish(double endTime) {
     }
     s.ResidenceProbability = static_cast<double>(static_cast<long double>(s.ResidenceTime) / endTime);
   }
+  // The steps' firings summed per target, a row per marking.
+  for (int a = 0; a <= last; ++a) {
+    for (const Step& s : StepsOf(a)) {
+      if (s.firings == 0) continue;
+      std::int32_t& at = rowAt_[static_cast<std::size_t>(s.next)];
+      if (at < 0) {
+        at = static_cast<std::int32_t>(row_.size());
+        row_.push_back({a, s.next, s.firings});
+      } else {
+        row_[static_cast<std::size_t>(at)].count += s.firings;
+      }
+    }
+    std::sort(row_.begin(), row_.end(), [](const auto& x, const auto& y) { return x.to < y.to; });
+    for (const TransitionCountTable::Entry& e : row_) {
+      work_.TransitionCounts.Append(a, e.to, e.count);
+      rowAt_[static_cast<std::size_t>(e.to)] = -1;
+    }
+    row_.clear();
+  }
   work_.LastEventTime = calendar_.CurrentTime;
   result_ = work_;
 }
 
-TransitionMask Simulation::EnabledMask(const Marking& m) const {
-  TransitionMask mask = 0;
-  for (int t = 1; t <= net_->TransitionCount; ++t)
-    if (TransitionEnabled(*net_, m, t)) mask |= TransitionMask{1} << (t - 1);
-  return mask;
+void Simulation::FillEnabled(const Marking& m, std::uint64_t* words) const {
+  std::fill(words, words + words_, 0);
+  for (int t = 1; t <= transitions_; ++t)
+    if (TransitionEnabled(*net_, m, t)) {
+      const auto bit = static_cast<std::size_t>(t - 1);
+      words[bit / MaskBits] |= std::uint64_t{1} << bit % MaskBits;
+    }
 }
 
-template <class Random>
+template <class Random, bool Wide>
 bool Simulation::Settle(Random& random, Marking& m, int& index) {
   const NetModel& net = *net_;
   if (MarkingIsDead(net, m)) {
@@ -200,16 +320,29 @@ bool Simulation::Settle(Random& random, Marking& m, int& index) {
   }
   FireInstantClosureInPlace(net, m, closureStart_, nullptr);
   index = FindNumber(m);
-  SchedulePendingFrom(random, index >= 0 ? enabled_[static_cast<std::size_t>(index)] : EnabledMask(m));
+  if (index >= 0) {
+    SchedulePendingFrom<Random, Wide>(random, EnabledSet<Wide>(index));
+  } else {
+    FillEnabled(m, looseEnabled_.data());
+    SchedulePendingFrom<Random, Wide>(random, looseEnabled_.data());
+  }
   return false;
 }
 
-template <class Random>
-void Simulation::SchedulePendingFrom(Random& random, TransitionMask enabled) {
+template <class Random, bool Wide>
+void Simulation::SchedulePendingFrom(Random& random, const std::uint64_t* enabled) {
   // In ascending order, every enabled transition whose conflict group has
   // no firing event (which covers its own event).
-  for (TransitionMask candidates = enabled & ~calendar_.HeldBack(); candidates != 0; candidates &= candidates - 1)
-    calendar_.AppendPending(std::countr_zero(candidates) + 1);
+  if constexpr (!Wide) {
+    for (TransitionMask candidates = enabled[0] & ~calendar_.HeldBack(); candidates != 0; candidates &= candidates - 1)
+      calendar_.AppendPending(std::countr_zero(candidates) + 1);
+  } else {
+    for (std::size_t w = 0; w < words_; ++w)
+      for (std::uint64_t bits = enabled[w]; bits != 0; bits &= bits - 1) {
+        const int t = static_cast<int>(w) * MaskBits + std::countr_zero(bits) + 1;
+        if (!calendar_.IsConflictGroupScheduled(t)) calendar_.AppendPending(t);
+      }
+  }
   if (calendar_.PendingCount() != 0) {
     // A single record has nothing to conflict with.
     if (calendar_.PendingCount() > 1) calendar_.ResolveConflicts(random);
@@ -217,15 +350,19 @@ void Simulation::SchedulePendingFrom(Random& random, TransitionMask enabled) {
   }
 }
 
-template <class Random>
+template <class Random, bool Wide>
 void Simulation::ScheduleAfterDrop(Random& random, double dropTime) {
   // No firing event is left, so nothing holds a transition back any more.
   // Their delays count from the drop, while the clock goes back to the
   // entry into the current marking, so that its stay is measured whole.
   const double entered = calendar_.CurrentTime;
   calendar_.CurrentTime = dropTime;
-  SchedulePendingFrom(
-      random, currentIndex_ >= 0 ? enabled_[static_cast<std::size_t>(currentIndex_)] : EnabledMask(currentMarking_));
+  if (currentIndex_ >= 0) {
+    SchedulePendingFrom<Random, Wide>(random, EnabledSet<Wide>(currentIndex_));
+  } else {
+    FillEnabled(currentMarking_, looseEnabled_.data());
+    SchedulePendingFrom<Random, Wide>(random, looseEnabled_.data());
+  }
   calendar_.CurrentTime = entered;
 }
 
@@ -255,7 +392,6 @@ void Simulation::RecordTransition(int a, int b, const Marking& next) {
   if (a < 0) ThrowNotNumbered(currentMarking_);
   if (b < 0) ThrowNotNumbered(next);
   const double now = calendar_.CurrentTime;
-  ++work_.TransitionCounts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
   MarkingStats& sa = work_.MarkingStatistics[static_cast<std::size_t>(a)];
   ++sa.Frequency;
   sa.ResidenceTime =
@@ -273,9 +409,36 @@ void Simulation::RecordTransition(int a, int b, const Marking& next) {
   ++work_.AcceptedFirings;
 }
 
+std::size_t Simulation::HashOf(const Marking& m) const {
+  std::uint64_t h = 0x9E3779B97F4A7C15u;
+  for (int p = 1; p <= net_->PlaceCount; ++p) {
+    h = (h ^ static_cast<std::uint32_t>(m[p])) * 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  return static_cast<std::size_t>(h);
+}
+
+void Simulation::IndexNumbers() {
+  const auto markings = static_cast<std::size_t>(reachable_->LastMarkingIndex) + 1;
+  // At most half full, so a probe ends soon.
+  numberSlots_.assign(std::bit_ceil(2 * markings), -1);
+  const std::size_t mask = numberSlots_.size() - 1;
+  for (std::size_t k = 0; k < markings; ++k) {
+    const Marking& m = reachable_->ReachableMarkings[k];
+    std::size_t slot = HashOf(m) & mask;
+    while (numberSlots_[slot] >= 0 &&
+           !MarkingsEqual(*net_, m, reachable_->ReachableMarkings[static_cast<std::size_t>(numberSlots_[slot])]))
+      slot = (slot + 1) & mask;
+    if (numberSlots_[slot] < 0) numberSlots_[slot] = static_cast<std::int32_t>(k);
+  }
+}
+
 int Simulation::FindNumber(const Marking& m) const {
-  for (int k = 0; k <= reachable_->LastMarkingIndex; ++k)
+  const std::size_t mask = numberSlots_.size() - 1;
+  for (std::size_t slot = HashOf(m) & mask; numberSlots_[slot] >= 0; slot = (slot + 1) & mask) {
+    const std::int32_t k = numberSlots_[slot];
     if (MarkingsEqual(*net_, m, reachable_->ReachableMarkings[static_cast<std::size_t>(k)])) return k;
+  }
   return NotNumbered;
 }
 

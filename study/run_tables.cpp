@@ -97,7 +97,7 @@ RunTables TablesOfRun(const SimulationResult& result, double step) {
   residence.reserve(size);
   for (std::size_t a = 0; a < size; ++a) {
     for (std::size_t b = 0; b < size; ++b) {
-      const std::int64_t count = result.TransitionCounts[a][b];
+      const std::int64_t count = result.TransitionCounts.Count(static_cast<int>(a), static_cast<int>(b));
       tables.counts.push_back(count);
       // The decimal text of a count reads back as its nearest double.
       shownCounts.push_back(static_cast<double>(count));

@@ -48,9 +48,7 @@ void WriteTransitionCounts(const SimulationResult& result, StringGrid& transitio
   const int last = result.LastMarkingIndex;
   assert(last >= 0 && last < MaxMarkings);
   for (int a = 0; a <= last; ++a)
-    for (int b = 0; b <= last; ++b)
-      transitions.SetCell(b + 1, a + 1,
-                          IntToStr(result.TransitionCounts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]));
+    for (int b = 0; b <= last; ++b) transitions.SetCell(b + 1, a + 1, IntToStr(result.TransitionCounts.Count(a, b)));
 }
 
 void WriteStatistics(const SimulationResult& result, StringGrid& statistics) {

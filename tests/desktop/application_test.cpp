@@ -133,7 +133,7 @@ TEST(Application, TheRoadOfOneStudyWithAFixedGenerator) {
     std::int64_t rowSum = 0;
     for (int b = 0; b < n; ++b) {
       const int count = StrToInt(r.counts.Cell(b + 1, a + 1));
-      EXPECT_EQ(count, run.TransitionCounts[a][b]);
+      EXPECT_EQ(count, run.TransitionCounts.Count(a, b));
       rowSum += count;
       if (count > 0) ++(a == b ? loops : arrows);
     }
@@ -157,7 +157,7 @@ TEST(Application, TheRoadOfOneStudyWithAFixedGenerator) {
     const double stepsOfA = StrToFloat(r.steps.Cell(a, 1));
     for (int b = 0; b < n; ++b) {
       if (a == b) continue;
-      const int count = run.TransitionCounts[a][b];
+      const int count = run.TransitionCounts.Count(a, b);
       const double p = StrToFloat(r.probabilities.Cell(b + 1, a + 1));
       if (count > 0 && stepsOfA > 0)
         EXPECT_NEAR(p, std::min(1.0, count / stepsOfA), 1e-12) << a << "->" << b;

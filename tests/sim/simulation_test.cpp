@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     step_ = step;
     SimulationResult r{};
     r.LastMarkingIndex = rs_.LastMarkingIndex;
+    r.MarkingStatistics.resize(static_cast<std::size_t>(rs_.LastMarkingIndex) + 1);
     res_ = &r;
     for (auto& l : leave_) l = {};
     stop_ = false;
@@ -202,7 +204,7 @@ private:
   }
   void Record() {
     const int a = Index(cur_), b = Index(next_);
-    ++res_->TransitionCounts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    res_->TransitionCounts.Set(a, b, res_->TransitionCounts.Count(a, b) + 1);
     MarkingStats& sa = res_->MarkingStatistics[static_cast<std::size_t>(a)];
     ++sa.Frequency;
     sa.ResidenceTime = static_cast<double>(sa.ResidenceTime + (static_cast<long double>(now_) - prev_));
@@ -236,9 +238,10 @@ bool SameResult(const SimulationResult& a, const SimulationResult& b) {
   if (a.LastMarkingIndex != b.LastMarkingIndex || a.AcceptedFirings != b.AcceptedFirings ||
       std::memcmp(&a.LastEventTime, &b.LastEventTime, sizeof(double)) != 0)
     return false;
-  for (int i = 0; i < MaxMarkings; ++i) {
-    const auto& x = a.MarkingStatistics[static_cast<std::size_t>(i)];
-    const auto& y = b.MarkingStatistics[static_cast<std::size_t>(i)];
+  if (a.MarkingStatistics.size() != b.MarkingStatistics.size()) return false;
+  for (std::size_t i = 0; i < a.MarkingStatistics.size(); ++i) {
+    const auto& x = a.MarkingStatistics[i];
+    const auto& y = b.MarkingStatistics[i];
     if (x.Frequency != y.Frequency || std::memcmp(&x.ResidenceTime, &y.ResidenceTime, sizeof(double)) != 0 ||
         std::memcmp(&x.ReturnTime, &y.ReturnTime, sizeof(double)) != 0 ||
         std::memcmp(&x.ResidenceProbability, &y.ResidenceProbability, sizeof(double)) != 0)
@@ -312,9 +315,9 @@ TEST(Simulation, HandWorkedPingPong) {
 
   EXPECT_EQ(r.AcceptedFirings, 3);
   EXPECT_EQ(r.LastEventTime, 6);
-  EXPECT_EQ(r.TransitionCounts[0][1], 2);
-  EXPECT_EQ(r.TransitionCounts[1][0], 1);
-  EXPECT_EQ(r.TransitionCounts[0][0] + r.TransitionCounts[1][1], 0);
+  EXPECT_EQ(r.TransitionCounts.Count(0, 1), 2);
+  EXPECT_EQ(r.TransitionCounts.Count(1, 0), 1);
+  EXPECT_EQ(r.TransitionCounts.Count(0, 0) + r.TransitionCounts.Count(1, 1), 0);
   const auto& m0 = r.MarkingStatistics[0];
   const auto& m1 = r.MarkingStatistics[1];
   EXPECT_EQ(m0.Frequency, 2);
@@ -325,7 +328,7 @@ TEST(Simulation, HandWorkedPingPong) {
   EXPECT_EQ(m1.ReturnTime, D(static_cast<long double>(t3) - t2));  // left at t2, back at t3
   EXPECT_EQ(m0.ResidenceProbability, D(static_cast<long double>(m0.ResidenceTime) / 6));
   EXPECT_EQ(m1.ResidenceProbability, D(static_cast<long double>(m1.ResidenceTime) / 6));
-  EXPECT_EQ(r.MarkingStatistics[2].Frequency, 0);
+  EXPECT_EQ(r.MarkingStatistics.size(), 2u);        // nothing beyond the numbered markings
   EXPECT_EQ(gen.UniformState, 0.2852977925634237);  // four delays drawn
 }
 
@@ -346,8 +349,8 @@ TEST(Simulation, DisabledFiringEventIsDropped) {
   sim.Run(s.net, s.reachable, s.params, t3 + 0.001, 0.003);
   const SimulationResult& r = sim.Result();
   EXPECT_EQ(r.AcceptedFirings, 2);
-  EXPECT_EQ(r.TransitionCounts[0][1], 1);
-  EXPECT_EQ(r.TransitionCounts[1][0], 1);
+  EXPECT_EQ(r.TransitionCounts.Count(0, 1), 1);
+  EXPECT_EQ(r.TransitionCounts.Count(1, 0), 1);
   EXPECT_EQ(r.MarkingStatistics[1].ResidenceTime, D(static_cast<long double>(t3) - d1));
   EXPECT_EQ(r.MarkingStatistics[0].ReturnTime, D(static_cast<long double>(t3) - d1));
 }
@@ -381,7 +384,7 @@ TEST(Simulation, DeadMarkingEndsTheRun) {
     const double d1 = D(-logl(0.14285714285714285));
     EXPECT_EQ(r.AcceptedFirings, 1);
     EXPECT_EQ(r.LastEventTime, d1);
-    EXPECT_EQ(r.TransitionCounts[0][1], 1);
+    EXPECT_EQ(r.TransitionCounts.Count(0, 1), 1);
     EXPECT_EQ(r.MarkingStatistics[0].ResidenceTime, d1);
     EXPECT_EQ(r.MarkingStatistics[0].ResidenceProbability, D(static_cast<long double>(d1) / 1000));
     EXPECT_EQ(r.MarkingStatistics[1].Frequency, 0);
@@ -400,7 +403,7 @@ TEST(Simulation, SelfLoopAndInstantClosure) {
   sim.Run(s.net, s.reachable, s.params, 100, 0.003);
   const SimulationResult& r = sim.Result();
   EXPECT_GT(r.AcceptedFirings, 50);
-  EXPECT_EQ(r.TransitionCounts[0][0], r.AcceptedFirings);
+  EXPECT_EQ(r.TransitionCounts.Count(0, 0), r.AcceptedFirings);
   EXPECT_EQ(r.MarkingStatistics[0].Frequency, r.AcceptedFirings);
   EXPECT_EQ(r.MarkingStatistics[0].ReturnTime, 0);
   EXPECT_GT(r.MarkingStatistics[0].ResidenceTime, 90);
@@ -464,8 +467,7 @@ TEST(Simulation, WholeRunsMatchTheReferenceBitForBit) {
     std::int64_t counts = 0, frequencies = 0;
     long double residence = 0, probability = 0;
     for (int a = 0; a <= r.LastMarkingIndex; ++a) {
-      for (int b = 0; b <= r.LastMarkingIndex; ++b)
-        counts += r.TransitionCounts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+      for (int b = 0; b <= r.LastMarkingIndex; ++b) counts += r.TransitionCounts.Count(a, b);
       frequencies += r.MarkingStatistics[static_cast<std::size_t>(a)].Frequency;
       residence += r.MarkingStatistics[static_cast<std::size_t>(a)].ResidenceTime;
       probability += r.MarkingStatistics[static_cast<std::size_t>(a)].ResidenceProbability;
@@ -583,6 +585,59 @@ TEST(Simulation, FailuresKeepThePreviousResult) {
   }
 }
 
+TEST(Simulation, AFailureSaysAtWhichFiringAndTimeTheRunStopped) {
+  // A ring of three places, each transition at rate 1. Each case fails at
+  // the first firing (numbered Firing) that breaks something, at its time;
+  // so the good run ended at that time has accepted the firings before it
+  // (the end event goes before a firing of the same time).
+  struct Case {
+    std::string name;
+    std::function<void(SmallNet&, Simulation&)> change;
+    std::string message;
+    bool namesACell;
+  };
+  const std::vector<Case> cases = {
+      {"firing limit", [](SmallNet&, Simulation& sim) { sim.LimitFirings(300); },
+       "Моделирование остановлено: достигнут предел числа срабатываний (300)", false},
+      {"a marking without a number", [](SmallNet& s, Simulation&) { s.reachable.LastMarkingIndex = 1; },
+       "Маркировка (0,0,1) не найдена среди маркировок дерева", false},
+      {"a delay that cannot be drawn", [](SmallNet& s, Simulation&) { s.params[2].Lambda = 0; },
+       "Таблица дополнительных значений, T3, «Лямда»: Floating point division by zero", true},
+  };
+  const auto ring = [] {
+    return MakeSmallNet({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {1, 0, 0},
+                        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  };
+  for (const Case& c : cases) {
+    SmallNet bad = ring();
+    Generators gen;
+    gen.UniformState = 0.5;
+    Simulation sim(gen);
+    c.change(bad, sim);
+    std::optional<RunPlace> place;
+    try {
+      sim.Run(bad.net, bad.reachable, bad.params, 1e6, 0.003);
+      ADD_FAILURE() << c.name << ": no failure";
+    } catch (const UserError& e) {
+      EXPECT_EQ(e.what(), c.message) << c.name;
+      EXPECT_EQ(dynamic_cast<const CellError*>(&e) != nullptr, c.namesACell) << c.name;
+      place = e.Place;
+    }
+    ASSERT_TRUE(place.has_value()) << c.name;
+    ASSERT_GE(place->Firing, 2) << c.name;
+    const SmallNet good = ring();
+    gen.UniformState = 0.5;
+    Simulation check(gen);
+    check.Run(good.net, good.reachable, good.params, place->ModelTime, 0.003);
+    EXPECT_EQ(check.Result().AcceptedFirings, place->Firing - 1) << c.name;
+  }
+
+  UserError located("x");
+  EXPECT_EQ(located.Where(), "");
+  located.Place = RunPlace{12.5, 3071};
+  EXPECT_EQ(located.Where(), "при t = 12,5, срабатывание № 3071");
+}
+
 TEST(Simulation, ProgressIsReportedAndCanStopTheRun) {
   SmallNet s = PingPong(1);
   Generators gen;
@@ -633,8 +688,8 @@ TEST(Simulation, ADroppedEventLeavingNoFiringEventSchedulesTheHeldBack) {
   // Some 5000 cycles of two firings each.
   EXPECT_GT(r.AcceptedFirings, 5000);
   EXPECT_EQ(r.LastEventTime, 10000);
-  EXPECT_GT(r.TransitionCounts[1][0], 1000);
-  EXPECT_GT(r.TransitionCounts[2][0], 1000);
+  EXPECT_GT(r.TransitionCounts.Count(1, 0), 1000);
+  EXPECT_GT(r.TransitionCounts.Count(2, 0), 1000);
   // The stays, measured from the entries, cover the run up to its last firing.
   double total = 0;
   for (int k = 0; k < 3; ++k) total += r.MarkingStatistics[static_cast<std::size_t>(k)].ResidenceTime;

@@ -100,7 +100,7 @@ TEST(Replications, AreSingleRunsFromStatesDrawnFromTheSeed) {
     single.BuildTree();
     single.Simulate(settings.run);
     residence.push_back(single.Runner().Result().MarkingStatistics[0].ResidenceTime);
-    counts.push_back(static_cast<double>(single.Runner().Result().TransitionCounts[0][1]));
+    counts.push_back(static_cast<double>(single.Runner().Result().TransitionCounts.Count(0, 1)));
     // "Частоты" and "Вероятности" as the window takes them.
     SimulationTables tables;
     const int n = single.MarkingCount();
@@ -261,7 +261,8 @@ TEST(Replications, SayWhichMarkingsSomeRunsNeverVisitedAndGiveTheirStayOnlyWhenE
     for (std::size_t a = 0; a < m; ++a) {
       const MarkingStats& s = result.MarkingStatistics[a];
       bool entered = false;
-      for (std::size_t b = 0; b < m; ++b) entered = entered || result.TransitionCounts[b][a] > 0;
+      for (std::size_t b = 0; b < m; ++b)
+        entered = entered || result.TransitionCounts.Count(static_cast<int>(b), static_cast<int>(a)) > 0;
       if (s.Frequency == 0 && !entered && a != 0) ++unvisited[a];
       if (s.Frequency == 0) ++unleft[a];
       if (s.Frequency > 0) stays[a] += s.ResidenceTime / static_cast<double>(s.Frequency) / 12;

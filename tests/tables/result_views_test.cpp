@@ -114,10 +114,11 @@ TEST(PrepareSimulationTables, ARowAndColumnForEveryMarking) {
 TEST(WriteResults, CountsAndStatisticsOfEveryMarking) {
   SimulationResult result;
   result.LastMarkingIndex = 34;
-  result.TransitionCounts[0][1] = 3;
-  result.TransitionCounts[34][0] = 12;
-  result.TransitionCounts[2][2] = 1;
-  result.TransitionCounts[1][2] = 3000000000;  // past 2^31
+  result.MarkingStatistics.resize(35);
+  result.TransitionCounts.Set(0, 1, 3);
+  result.TransitionCounts.Set(34, 0, 12);
+  result.TransitionCounts.Set(2, 2, 1);
+  result.TransitionCounts.Set(1, 2, 3000000000);  // past 2^31
   result.MarkingStatistics[0] = {4, 250, 0.125, 0.25};
   result.MarkingStatistics[34] = {1, 9e-5, 0, 0};
   StringGrid transitions(36, 36, 1, 1), statistics(StatisticsColumns, MinStatisticsRows, 1, 1);

@@ -48,7 +48,7 @@ TEST(GraphForm, StartShowsEveryMarkingAndEveryCountOfTheRun) {
   std::size_t k = 0;
   for (int a = 0; a < 16; ++a)
     for (int b = 0; b < 16; ++b) {
-      const int count = counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+      const int count = counts.Count(a, b);
       if (count <= 0) continue;
       ASSERT_LT(k, g.arrows.size());
       EXPECT_EQ(g.arrows[k].from, a);

@@ -192,7 +192,7 @@ private slots:
     const Arrow& there = g.form.Graph.arrows[1];
     QCOMPARE(there.from, 0);
     QCOMPARE(there.to, 1);
-    const std::string count = IntToStr(g.run.Result().TransitionCounts[0][1]);
+    const std::string count = IntToStr(g.run.Result().TransitionCounts.Count(0, 1));
     QCOMPARE(tipAt(P(there.labelBox.Centre())), QString::fromStdString("M0 → M1: " + count));
     QCOMPARE(tipAt(P(PointOnPath(there.path, 0.2))), QString::fromStdString("M0 → M1: " + count));
   }

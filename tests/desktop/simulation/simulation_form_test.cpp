@@ -175,7 +175,8 @@ TEST(SimulationForm, ARunFillsTheTablesAndEmptiesTheStepsOfThePreviousRun) {
   ASSERT_EQ(r.LastMarkingIndex, 15);
   EXPECT_GT(r.AcceptedFirings, 0);
   for (int a = 0; a <= 15; ++a) {
-    for (int b = 0; b <= 15; ++b) EXPECT_EQ(w.form.StringGrid1.Cell(b + 1, a + 1), IntToStr(r.TransitionCounts[a][b]));
+    for (int b = 0; b <= 15; ++b)
+      EXPECT_EQ(w.form.StringGrid1.Cell(b + 1, a + 1), IntToStr(r.TransitionCounts.Count(a, b)));
     const MarkingStats& s = r.MarkingStatistics[static_cast<std::size_t>(a)];
     EXPECT_EQ(Row(w.form.StringGrid2, a + 1, 2, 5),
               (std::vector<std::string>{IntToStr(s.Frequency), FloatToStr(s.ResidenceTime), FloatToStr(s.ReturnTime),
@@ -225,7 +226,7 @@ TEST(SimulationForm, ARunAfterANewTreeHeadsTheTablesForItsMarkings) {
   EXPECT_EQ(w.form.StringGrid1.Cell(0, 16), "M15");
   EXPECT_EQ(Row(w.form.StringGrid2, 1, 0, 1), (std::vector<std::string>{"M0", "0,0,1,1,0,0,1,0,0,1,1"}));
   EXPECT_EQ(w.form.StringGrid2.Cell(0, 16), "M15");
-  EXPECT_EQ(w.form.StringGrid1.Cell(3, 1), IntToStr(w.run.Result().TransitionCounts[0][2]));
+  EXPECT_EQ(w.form.StringGrid1.Cell(3, 1), IntToStr(w.run.Result().TransitionCounts.Count(0, 2)));
 
   // With the tables already right, a run leaves the headings as they are.
   w.form.StringGrid2.SetCell(1, 1, "as prepared");
@@ -443,7 +444,7 @@ TEST(SimulationFormViews, RadioButtonsRunTheirHandlerOnlyWhenTheyBecomeChecked) 
   EXPECT_FALSE(w.form.RadioButton2.Checked);
   for (int a = 0; a <= 15; ++a)
     for (int b = 0; b <= 15; ++b)
-      EXPECT_EQ(w.form.StringGrid1.Cell(b + 1, a + 1), IntToStr(w.run.Result().TransitionCounts[a][b]));
+      EXPECT_EQ(w.form.StringGrid1.Cell(b + 1, a + 1), IntToStr(w.run.Result().TransitionCounts.Count(a, b)));
 }
 
 TEST(SimulationFormViews, ProbabilitiesWithoutStepCountsAskForFrequenciesFirst) {
