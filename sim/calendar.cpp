@@ -51,7 +51,7 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   calendarCount_ = 0;
   pending_.resize(n);
   pendingCount_ = 0;
-  scheduled_.assign(n, 0);
+  books_.assign(n, TransitionBook{});
   heldBack_ = 0;
   firingEvents_ = 0;
   anyCollisionGroup_ = false;
@@ -62,32 +62,37 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   for (const TransitionParameters& p : parameters) groupValues_.push_back(p.ConflictGroup);
   std::sort(groupValues_.begin(), groupValues_.end());
   groupValues_.erase(std::unique(groupValues_.begin(), groupValues_.end()), groupValues_.end());
-  groupScheduled_.assign(groupValues_.size(), 0);
-  groupMembers_.assign(groupValues_.size(), 0);
-  groupOf_.resize(n);
+  groups_.assign(groupValues_.size(), GroupBook{});
   laws_.resize(n);
-  valuesPerDelay_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const TransitionParameters& p = parameters[i];
     const auto g = static_cast<std::size_t>(
         std::lower_bound(groupValues_.begin(), groupValues_.end(), p.ConflictGroup) - groupValues_.begin());
-    groupOf_[i] = static_cast<std::uint32_t>(g);
-    if (i < MaskBits) groupMembers_[g] |= TransitionMask{1} << i;
+    books_[i].group = static_cast<std::uint32_t>(g);
+    if (i < MaskBits) groups_[g].members |= TransitionMask{1} << i;
     if (p.CollisionGroup != 0) anyCollisionGroup_ = true;
     laws_[i] = PlanDelay(p.Lambda, p.G, static_cast<int>(i) + 1);
-    valuesPerDelay_[i] = delay_draws::ValuesTaken(laws_[i]);
+    books_[i].valuesPerDelay = delay_draws::ValuesTaken(laws_[i]);
   }
 }
 
 void EventCalendar::Scheduled(int t) {
   ++firingEvents_;
-  ++scheduled_[Slot(t)];
-  const std::size_t g = groupOf_[Slot(t)];
-  if (groupScheduled_[g]++ == 0) heldBack_ |= groupMembers_[g];
+  TransitionBook& book = books_[Slot(t)];
+  ++book.scheduled;
+  GroupBook& group = groups_[book.group];
+  if (group.scheduled++ == 0) heldBack_ |= group.members;
 }
 
 template <class Random>
 void EventCalendar::InsertEvent(const CalendarEvent& e, Random& random) {
+  Insert(e, random);
+}
+
+// Inlined into SchedulePending, where the delay just drawn is inserted: as a
+// call it costs the fastest runs a fifth of their time.
+template <class Random>
+[[gnu::always_inline]] inline void EventCalendar::Insert(const CalendarEvent& e, Random& random) {
   assert(calendarCount_ < capacity_);
   if (head_ + calendarCount_ == static_cast<int>(times_.size())) {
     for (int i = 0; i < calendarCount_; ++i) {
@@ -268,10 +273,10 @@ void EventCalendar::SchedulePending(Random& random) {
   // before the next delay is drawn.
   for (int i = 1; i <= pendingCount_; ++i) {
     const int t = PendingAt(i);
-    valuesDrawn_ += valuesPerDelay_[Slot(t)];
+    valuesDrawn_ += books_[Slot(t)].valuesPerDelay;
     const double time =
         delay_draws::NamingOverflow(t, [&] { return StoreSum(CurrentTime, random.RandomDelay(laws_[Slot(t)])); });
-    InsertEvent({time, FiringEvent, t}, random);
+    Insert({time, FiringEvent, t}, random);
   }
   pendingCount_ = 0;
 }

@@ -66,10 +66,10 @@ public:
   // most MaxDrawRepetitions draws per call.
   template <class Random>
   void ResolveCollisions(Random& random);
-  bool IsTransitionScheduled(int t) const { return scheduled_[Slot(t)] != 0; }
+  bool IsTransitionScheduled(int t) const { return books_[Slot(t)].scheduled != 0; }
   // A firing event of a transition with the same ConflictGroup as t, 0
   // compared like any other value.
-  bool IsConflictGroupScheduled(int t) const { return groupScheduled_[groupOf_[Slot(t)]] != 0; }
+  bool IsConflictGroupScheduled(int t) const { return groups_[books_[Slot(t)].group].scheduled != 0; }
   // The transitions among 1..64 for which IsConflictGroupScheduled holds
   // (and so IsTransitionScheduled too, a transition sharing its own group).
   TransitionMask HeldBack() const { return heldBack_; }
@@ -126,6 +126,8 @@ private:
   std::int32_t CollisionGroupAt(std::size_t slot) const {
     return tags_[slot].Kind == FiringEvent ? Params(tags_[slot].Transition).CollisionGroup : 0;
   }
+  template <class Random>
+  void Insert(const CalendarEvent& e, Random& random);
   bool CollidesWithLast() const;
   void SortByTime();
   void SwapEntries(std::size_t a, std::size_t b) {
@@ -135,9 +137,10 @@ private:
   void Scheduled(int t);
   void Unscheduled(int t) {
     --firingEvents_;
-    --scheduled_[Slot(t)];
-    const std::size_t g = groupOf_[Slot(t)];
-    if (--groupScheduled_[g] == 0) heldBack_ &= ~groupMembers_[g];
+    TransitionBook& book = books_[Slot(t)];
+    --book.scheduled;
+    GroupBook& group = groups_[book.group];
+    if (--group.scheduled == 0) heldBack_ &= ~group.members;
   }
 
   const ParameterTable* parameters_ = nullptr;
@@ -164,16 +167,23 @@ private:
   // Bookkeeping that answers the scans of the calendar without scanning:
   // firing events per transition and per conflict group (groups numbered
   // densely per run), and the delay law of every transition.
-  std::vector<std::int32_t> scheduled_;
-  std::vector<std::uint32_t> groupOf_;
-  std::vector<std::int32_t> groupScheduled_;
-  // Per group, its members among transitions 1..64.
-  std::vector<TransitionMask> groupMembers_;
+  // Per transition, read together at every event.
+  struct TransitionBook {
+    std::int32_t scheduled = 0;
+    std::uint32_t group = 0;
+    std::int32_t valuesPerDelay = 0;
+  };
+  // Per group: its firing events and its members among transitions 1..64.
+  struct GroupBook {
+    std::int32_t scheduled = 0;
+    TransitionMask members = 0;
+  };
+  std::vector<TransitionBook> books_;
+  std::vector<GroupBook> groups_;
   TransitionMask heldBack_ = 0;
   int firingEvents_ = 0;
   bool anyCollisionGroup_ = false;
   std::vector<DelayLaw> laws_;
-  std::vector<std::int32_t> valuesPerDelay_;
   // The distinct conflict groups of the table, ascending (Reset's work).
   std::vector<std::int32_t> groupValues_;
   std::int64_t valuesDrawn_ = 0;

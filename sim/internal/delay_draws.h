@@ -203,8 +203,9 @@ double DrawFrom(Stream& stream, const DelayLaw& law) {
 // draw() of a delay of the transition, or of a time made from it. Only a
 // rate near 0 makes a delay beyond the double range, so the overflow is
 // raised as the fault of the transition's «Лямда».
+// Inlined, so that a draw in the run's loop stays a direct call.
 template <class Draw>
-double NamingOverflow(int transition, Draw&& draw) {
+[[gnu::always_inline]] inline double NamingOverflow(int transition, Draw&& draw) {
   try {
     return draw();
   } catch (const CellError&) {
