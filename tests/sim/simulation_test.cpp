@@ -585,6 +585,125 @@ TEST(Simulation, FailuresKeepThePreviousResult) {
   }
 }
 
+// A ring of `places` places passing one token, transition p moving it from
+// place p to the next; after those `idle` transitions that never fire (they
+// need two tokens), then a shortcut over one place from each of the first
+// `shortcuts` places. With conflicts, ring step p and the shortcut from p
+// share conflict group p (shares 0,7 and 0,3); without, every transition is
+// in group 0, so any scheduled one holds all the others back. Marking k has
+// the token in place k + 1.
+struct RingNet {
+  NetModel net;
+  ParameterTable params;
+  ReachableSet reachable;
+};
+
+RingNet MakeRing(int places, int idle, int shortcuts, bool conflicts) {
+  RingNet r;
+  const int n = places + idle + shortcuts;
+  r.net.Resize(places, n);
+  r.net.InitialMarking[1] = 1;
+  r.params.resize(static_cast<std::size_t>(n));
+  const auto next = [&](int p) { return p % places + 1; };
+  for (int t = 1; t <= n; ++t) {
+    TransitionParameters& p = r.params[static_cast<std::size_t>(t - 1)];
+    p.Number = t;
+    p.Lambda = 1 + t % 3;
+    p.G = t % 5 == 0 ? 0.5 : 1;
+    if (t <= places) {
+      r.net.SetIn(t, t, 1);
+      r.net.SetOut(t, next(t), 1);
+      p.ConflictGroup = conflicts ? t : 0;
+      p.ConflictInterval = 0.7;
+    } else if (t <= places + idle) {
+      r.net.SetIn(t, 1, 2);
+      r.net.SetOut(t, 2, 1);
+      p.ConflictGroup = conflicts ? 1000 + t : 0;
+    } else {
+      const int from = t - places - idle;
+      r.net.SetIn(t, from, 1);
+      r.net.SetOut(t, next(next(from)), 1);
+      p.ConflictGroup = conflicts ? from : 0;
+      p.ConflictInterval = 0.3;
+      p.Lambda = 0.5;
+      p.G = 1;
+    }
+  }
+  r.reachable.ReachableMarkings.assign(static_cast<std::size_t>(places), Marking(places));
+  for (int k = 0; k < places; ++k) r.reachable.ReachableMarkings[static_cast<std::size_t>(k)][k + 1] = 1;
+  r.reachable.LastMarkingIndex = places - 1;
+  return r;
+}
+
+TEST(Simulation, ANetWiderThanAWordRunsAsItsNarrowPart) {
+  // 60 markings; 64 transitions fit one word, the same net with 66 idle
+  // transitions between its ring and its shortcuts takes three. The idle
+  // ones are never scheduled, so both runs draw the same values in the
+  // same order and must agree bit for bit.
+  for (const bool conflicts : {false, true}) {
+    const RingNet narrow = MakeRing(60, 0, 4, conflicts), wide = MakeRing(60, 66, 4, conflicts);
+    Generators classic;
+    Pcg64Generators pcg;
+    Simulation sim(classic);
+    const auto run = [&](const RingNet& r, RandomSource random) {
+      classic.UniformState = 0.5;
+      pcg.Seed(7);
+      sim.DrawFrom(random);
+      sim.Run(r.net, r.reachable, r.params, 300, 0.003);
+      return sim.Result();
+    };
+    for (const RandomSource random : {RandomSource(&classic), RandomSource(&pcg)}) {
+      const SimulationResult a = run(narrow, random);
+      const double afterNarrow = random.index() == 0 ? classic.UniformState : pcg.RandomUniform();
+      const SimulationResult b = run(wide, random);
+      const double afterWide = random.index() == 0 ? classic.UniformState : pcg.RandomUniform();
+      EXPECT_GT(a.AcceptedFirings, 300) << conflicts;
+      EXPECT_EQ(a.LastMarkingIndex, 59);
+      EXPECT_TRUE(SameResult(a, b)) << conflicts << " " << random.index();
+      EXPECT_EQ(afterNarrow, afterWide) << conflicts << " " << random.index();
+    }
+  }
+}
+
+TEST(Simulation, AWideRunCountsOnlyBetweenItsMarkingsAndRepeatsFromTheSameSeed) {
+  const RingNet wide = MakeRing(60, 66, 4, false);
+  const SmallNet small = PingPong(1);
+  Generators classic;
+  Pcg64Generators pcg(7);
+  Simulation sim(classic);
+  sim.DrawFrom(&pcg);
+  sim.Run(wide.net, wide.reachable, wide.params, 300, 0.003);
+  const SimulationResult first = sim.Result();
+  std::vector<std::int64_t> leaves(60, 0);
+  std::int64_t total = 0;
+  for (const TransitionCountTable::Entry& e : first.TransitionCounts.Entries()) {
+    ASSERT_GE(e.from, 0);
+    ASSERT_LE(e.from, 59);
+    ASSERT_GE(e.to, 0);
+    ASSERT_LE(e.to, 59);
+    ASSERT_GT(e.count, 0);
+    // The ring moves the token one place on, a shortcut two.
+    EXPECT_TRUE(e.to == (e.from + 1) % 60 || e.to == (e.from + 2) % 60) << e.from << "->" << e.to;
+    leaves[static_cast<std::size_t>(e.from)] += e.count;
+    total += e.count;
+  }
+  double residence = 0;
+  for (std::size_t k = 0; k < 60; ++k) {
+    EXPECT_EQ(leaves[k], first.MarkingStatistics[k].Frequency) << k;
+    residence += first.MarkingStatistics[k].ResidenceTime;
+  }
+  EXPECT_EQ(total, first.AcceptedFirings);
+  EXPECT_GT(first.AcceptedFirings, 300);
+  EXPECT_GT(residence, 290);
+  EXPECT_LE(residence, 300);
+
+  // A run of another size in between leaves nothing behind.
+  sim.Run(small.net, small.reachable, small.params, 1, 0.003);
+  pcg.Seed(7);
+  sim.Run(wide.net, wide.reachable, wide.params, 300, 0.003);
+  EXPECT_TRUE(SameResult(sim.Result(), first));
+}
+
 TEST(Simulation, AFailureSaysAtWhichFiringAndTimeTheRunStopped) {
   // A ring of three places, each transition at rate 1. Each case fails at
   // the first firing (numbered Firing) that breaks something, at its time;
