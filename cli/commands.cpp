@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "graph/markov_run.h"
+#include "net/limits.h"
 #include "net/net_file.h"
 #include "net/net_io.h"
 #include "platform/convert.h"
@@ -66,7 +67,7 @@ CommandOutput Failure(const std::string& message) {
 NetSheet ReadNetSheet(const std::string& path) {
   if (path.empty()) return SampleNetSheet();
   try {
-    return ReadNetFile(path);
+    return ReadNetFile(path, AnyNetSize);
   } catch (const UserError& e) {
     throw NetFileError(e.what());
   }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "net/limits.h"
 #include "net/load_net.h"
 #include "net/net_io.h"
 #include "platform/error.h"
@@ -17,7 +18,7 @@ ExitStatus ConvertCommand(const std::string& in, const std::string& out, std::os
   }
   NetSheet sheet;
   try {
-    sheet = ReadNetFile(in);
+    sheet = ReadNetFile(in, AnyNetSize);
   } catch (const UserError& e) {
     err << e.what() << '\n';
     return ExitStatus::BadNetFile;

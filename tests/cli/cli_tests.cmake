@@ -292,7 +292,11 @@ petrilab_cli_golden(file_missing 2 ARGS tree --net examples/no_such_net.json)
 petrilab_cli_golden(file_is_directory 2 ARGS simulate --net examples --format json)
 petrilab_cli_golden(file_syntax_error 2 ARGS tree --net ${errors}/syntax_error.json)
 petrilab_cli_golden(file_schema_error 2 ARGS simulate --net ${errors}/schema_error.json --state 0.5)
-petrilab_cli_golden(file_schema_places_over_20 2 ARGS tree --net ${errors}/schema_places_over_20.json --format json)
+# Net files of any size up to the bounds on places and on DI's cells load;
+# the window's 20 only bound the counts typed into it.
+petrilab_cli_golden(file_schema_places_21 0 ARGS tree --net tests/cli/places_21.json --format json)
+petrilab_cli_golden(file_schema_places_over_bound 2 ARGS tree --net ${errors}/schema_places_over_bound.json --format json)
+petrilab_cli_golden(file_schema_cells_over_bound 2 ARGS tree --net ${errors}/schema_cells_over_bound.json)
 petrilab_cli_golden(file_deep_nesting 2 ARGS tree --net ${errors}/deep_nesting.json)
 petrilab_cli_golden(file_duplicate_key 2 ARGS tree --net ${errors}/duplicate_key.json)
 petrilab_cli_golden(file_number_overflow 2 ARGS simulate --net ${errors}/number_overflow.json)

@@ -71,7 +71,25 @@ add_test(NAME cli.empty_file_names
   ]] sh $<TARGET_FILE:petrilab-cli>
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 petrilab_cli_golden(usage_simulate_dot 2 ARGS simulate --format dot)
-petrilab_cli_golden(file_pnml_places_over_20 2 ARGS tree --net ${errors}/places_over_20.pnml)
+# More places than the window types in: the net reads, and converts to the
+# same cells as its net file.
+petrilab_cli_golden(tree_pnml_places_21 0 ARGS tree --net tests/cli/places_21.pnml)
+petrilab_cli_convert(convert_pnml_places_21 IN tests/cli/places_21.pnml GOLDEN tests/cli/places_21.json)
+# A PNML net over the bound on DI's cells (2001 x 2000), made here rather
+# than kept: it is refused with its counts before any matrix is made.
+add_test(NAME cli.file_pnml_cells_over_bound
+  COMMAND sh -c [[
+    awk 'BEGIN {
+      print "<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"pg\">"
+      for (i = 1; i <= 2001; ++i) print "<place id=\"p" i "\"/>"
+      for (i = 1; i <= 2000; ++i) print "<transition id=\"t" i "\"/>"
+      print "</page></net></pnml>" }' > cells_over_bound.pnml || exit 1
+    err=$("$1" tree --net cells_over_bound.pnml 2>&1 > /dev/null)
+    status=$?
+    expected="cells_over_bound.pnml: в сети мест: 2001, переходов: 2000; petrilab принимает сети, где мест × переходов не больше 4000000"
+    [ $status -eq 2 ] && [ "$err" = "$expected" ] || { echo "exit $status: $err"; exit 1; }
+  ]] sh $<TARGET_FILE:petrilab-cli>
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 petrilab_cli_golden(file_pnml_arc_between_places 2 ARGS simulate --net ${errors}/arc_between_places.pnml --state 0.5)
 petrilab_cli_golden(file_pnml_malformed 2 ARGS convert ${errors}/malformed.pnml ${CMAKE_CURRENT_BINARY_DIR}/m.json)
 
