@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -112,6 +114,32 @@ private slots:
     window.KeepLimitsIn(settings);
     QCOMPARE(later.form.Limits.maxVertices, 40);
     QCOMPARE(later.form.Limits.maxMarkings, 2000);
+  }
+
+  // Past the default limits: six tokens that each move once make more than
+  // 51 numbered markings and 100 vertices, every vertex a row of the table,
+  // which scrolls.
+  void ATreeBeyondTheDefaultLimitsShowsEveryVertexAndScrolls() {
+    testing::Rows di(6, std::vector<int>(12, 0)), dq(6, std::vector<int>(12, 0));
+    for (std::size_t i = 0; i < 6; ++i) {
+      di[i][i] = 1;
+      dq[i][i + 6] = 1;
+    }
+    Study study{0};
+    StudyInternals::Net(study) = testing::MakeNet({1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, di, dq);
+    TreeForm form{study};
+    form.Form.Show();
+    TreeWindow window(form);
+    form.Limits = {1000, 1000};
+    Click(&window, "SpeedButton1");
+    QVERIFY(study.Reachable().LastMarkingIndex >= TreeLimits{}.maxMarkings);
+    const auto vertices = static_cast<int>(study.Tree().TreeList().size());
+    QVERIFY(vertices > TreeLimits{}.maxVertices);
+    auto* table = window.findChild<QTableView*>("StringGrid1");
+    QVERIFY(table);
+    QCOMPARE(table->model()->rowCount(), vertices + 1);
+    QCOMPARE(table->model()->index(vertices, 0).data().toString(), QString::number(vertices));
+    QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
   }
 
   // Settings that do not read leave the defaults.
