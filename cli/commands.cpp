@@ -64,6 +64,13 @@ CommandOutput Failure(const std::string& message) {
   return out;
 }
 
+CommandOutput Failure(const UserError& error) {
+  CommandOutput out = Failure(error.what());
+  out.where = error.Where();
+  if (!out.where.empty()) out.json["where"] = out.where;
+  return out;
+}
+
 NetSheet ReadNetSheet(const std::string& path) {
   if (path.empty()) return SampleNetSheet();
   try {
@@ -165,7 +172,7 @@ CommandOutput SimulateCommand(const NetSheet& sheet, const SimulateSettings& set
         MakeMarkovRun(study.Reachable().LastMarkingIndex, study.Runner().Result(), study.Net(), study.Reachable());
     return out;
   } catch (const UserError& e) {
-    return Failure(e.what());
+    return Failure(e);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "cli/table_output.h"
 #include "graph/markov_graph.h"
 #include "net/net_sheet.h"
+#include "platform/error.h"
 #include "sim/generators.h"
 #include "study/study.h"
 #include "tree/reachability_tree.h"
@@ -36,6 +37,9 @@ struct CommandOutput {
   Report report;
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   std::optional<std::string> error;
+  // Where a run stood when it failed ("при t = 12,5, срабатывание № 3071"),
+  // else empty.
+  std::string where;
   // What the Markov graph of a finished run is drawn from.
   std::optional<MarkovRun> graph;
 };
@@ -43,6 +47,9 @@ struct CommandOutput {
 // A study that failed with message: no tables, the message for stderr and
 // as the JSON document's "error".
 CommandOutput Failure(const std::string& message);
+// A study that failed with error: its message, and where a run stood when
+// it failed, also as the JSON document's "where".
+CommandOutput Failure(const UserError& error);
 
 // The tree table of the net: seven columns, the window's cell texts.
 CommandOutput TreeCommand(const NetSheet& sheet, const TreeLimits& limits);

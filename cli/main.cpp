@@ -184,7 +184,9 @@ ExitStatus Print(const CommandOutput& out, Format format) {
   }
   if (!Flushed(std::cout, std::cerr)) return ExitStatus::StudyFailed;
   if (!out.error) return ExitStatus::Done;
-  if (format != Format::Json) std::cerr << *out.error << '\n';
+  if (format == Format::Json) return ExitStatus::StudyFailed;
+  std::cerr << *out.error << '\n';
+  if (!out.where.empty()) std::cerr << out.where << '\n';
   return ExitStatus::StudyFailed;
 }
 

@@ -159,7 +159,7 @@ CommandOutput ReplicateCommand(const NetSheet& sheet, const ReplicateSettings& s
     SquareTables(out.report, "Вероятности", s, s.probabilities);
     return out;
   } catch (const UserError& e) {
-    return Failure(e.what());
+    return Failure(e);
   }
 }
 

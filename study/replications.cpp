@@ -274,7 +274,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
   std::atomic<std::int64_t> next{0}, firstFailure{INT64_MAX};
   std::atomic<bool> interrupted{false};
   std::mutex failureMutex;
-  std::map<std::int64_t, std::string> failures;
+  std::map<std::int64_t, UserError> failures;
   std::mutex doneMutex;
   // A run starts in M0 unless an instantaneous transition moves it on at
   // once; only a run that fires nothing leaves the start neither entered
@@ -323,7 +323,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
         if (r > firstFailure || interrupted) break;
         {
           const std::lock_guard lock(failureMutex);
-          failures.emplace(r, e.what());
+          failures.emplace(r, e);
         }
         std::int64_t seen = firstFailure.load();
         while (r < seen && !firstFailure.compare_exchange_weak(seen, r)) {
@@ -345,7 +345,7 @@ ReplicationSummary RunReplications(const Study& study, const StringGrid& table, 
     for (int i = 1; i < threads; ++i) workers.emplace_back(work);
     work();
   }
-  if (!failures.empty()) throw UserError(failures.begin()->second);
+  if (!failures.empty()) throw failures.begin()->second;
   if (interrupted) throw UserError(RunStoppedMessage);
   assert(fold.Folded() == n);
 

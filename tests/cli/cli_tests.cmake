@@ -277,8 +277,11 @@ EOF
     done
     # Leading zeros are decimal: 010 is ten.
     err=$("$cli" simulate --state 0.5 --max-firings 010 2>&1 > /dev/null)
-    [ "$err" = "Моделирование остановлено: достигнут предел числа срабатываний (10)" ] ||
-      { echo "--max-firings 010: $err"; exit 1; }
+    case $err in
+      "Моделирование остановлено: достигнут предел числа срабатываний (10)
+при t = "*", срабатывание № 11") ;;
+      *) echo "--max-firings 010: $err"; exit 1 ;;
+    esac
     "$cli" simulate --time 1 --seed 1 --replications 010 --jobs 03 | grep -qx "Прогонов: 10" ||
       { echo "--replications 010"; exit 1; }
     [ "$("$cli" simulate --time 1 --seed 010)" = "$("$cli" simulate --time 1 --seed 10)" ] || { echo "--seed 010"; exit 1; }
