@@ -20,7 +20,7 @@ std::string MarkingHeading(int k) { return "M" + IntToStr(k); }
 void PrepareSimulationTables(const NetModel& net, const ReachableSet& reachable, StringGrid& transitions,
                              StringGrid& statistics) {
   const int last = reachable.LastMarkingIndex;
-  assert(last >= 0 && last < MaxMarkings);
+  assert(last >= 0);
 
   transitions.SetColCount(last + 2);
   transitions.SetRowCount(last + 2);
@@ -33,8 +33,9 @@ void PrepareSimulationTables(const NetModel& net, const ReachableSet& reachable,
 
   // A row for every marking. Rows left over from a longer list of an earlier
   // tree are emptied too, so no marking of another tree stays on show.
+  const int rowsBefore = statistics.RowCount();
   statistics.SetRowCount(std::max(MinStatisticsRows, last + 2));
-  for (int row = 1; row <= MaxMarkings; ++row)
+  for (int row = 1; row <= std::max(MaxMarkings, rowsBefore - 1); ++row)
     for (int col = row <= last + 1 ? 1 : 0; col < StatisticsColumns; ++col) statistics.SetCell(col, row, "");
   for (int col = 0; col < StatisticsColumns; ++col)
     statistics.SetCell(col, 0, StatisticsHeadings[static_cast<std::size_t>(col)]);
@@ -46,14 +47,14 @@ void PrepareSimulationTables(const NetModel& net, const ReachableSet& reachable,
 
 void WriteTransitionCounts(const SimulationResult& result, StringGrid& transitions) {
   const int last = result.LastMarkingIndex;
-  assert(last >= 0 && last < MaxMarkings);
+  assert(last >= 0);
   for (int a = 0; a <= last; ++a)
     for (int b = 0; b <= last; ++b) transitions.SetCell(b + 1, a + 1, IntToStr(result.TransitionCounts.Count(a, b)));
 }
 
 void WriteStatistics(const SimulationResult& result, StringGrid& statistics) {
   const int last = result.LastMarkingIndex;
-  assert(last >= 0 && last < MaxMarkings);
+  assert(last >= 0);
   if (statistics.RowCount() < last + 2) statistics.SetRowCount(last + 2);
   for (int k = 0; k <= last; ++k) {
     const MarkingStats& s = result.MarkingStatistics[static_cast<std::size_t>(k)];
@@ -69,7 +70,7 @@ std::string ComputeStepCounts(std::string_view stepText, const StringGrid& stati
 }
 
 std::string ComputeStepCounts(double step, const StringGrid& statistics, int n, StringGrid& steps) {
-  assert(n >= 1 && n <= MaxMarkings);
+  assert(n >= 1);
   RefuseModelStep(step, FloatToStr(step));
   std::vector<double> residence;
   for (int i = 0; i < n; ++i) {
@@ -95,7 +96,7 @@ std::string WriteStepCounts(const StepCounts& counts, StringGrid& steps) {
 }
 
 void ComputeTransitionProbabilities(const StringGrid& steps, int n, StringGrid& transitions) {
-  assert(n >= 1 && n <= MaxMarkings);
+  assert(n >= 1);
   const auto size = static_cast<std::size_t>(n);
   std::vector<double> divisors;
   for (int c = 0; c < n; ++c) {

@@ -109,6 +109,31 @@ TEST(PrepareSimulationTables, ARowAndColumnForEveryMarking) {
   }
 }
 
+// A tree of a large net numbers more markings than the window's 51: every one
+// gets its row, and a shorter list after it leaves none of them behind.
+TEST(PrepareSimulationTables, AListBeyondFiftyOneMarkingsAndAShortOneAfterIt) {
+  NetModel net;
+  net.Resize(2, 1);
+  StringGrid transitions(11, 11, 1, 1), statistics(StatisticsColumns, MinStatisticsRows, 1, 1);
+  for (const int last : {120, 3}) {
+    SCOPED_TRACE(last);
+    ReachableSet reachable;
+    reachable.LastMarkingIndex = last;
+    reachable.ReachableMarkings.resize(static_cast<std::size_t>(last) + 1);
+    for (int i = 0; i <= last; ++i) reachable.ReachableMarkings[i] = testing::MakeMarking({i, 1});
+    PrepareSimulationTables(net, reachable, transitions, statistics);
+    for (int r = 1; r <= last + 1; ++r)
+      for (int c = 2; c < StatisticsColumns; ++c) statistics.SetCell(c, r, "1,5");  // a run's results
+
+    EXPECT_EQ(transitions.RowCount(), last + 2);
+    EXPECT_EQ(transitions.Cell(last + 1, 0), "M" + std::to_string(last));
+    EXPECT_EQ(statistics.RowCount(), std::max(MinStatisticsRows, last + 2));
+    EXPECT_EQ(statistics.Cell(1, last + 1), std::to_string(last) + ",1");
+  }
+  for (int r = 5; r <= 121; ++r)
+    for (int c = 0; c < StatisticsColumns; ++c) ASSERT_EQ(statistics.Cell(c, r), "") << c << "," << r;
+}
+
 // ---- the run's results as text ----
 
 TEST(WriteResults, CountsAndStatisticsOfEveryMarking) {
