@@ -93,6 +93,12 @@ add_test(NAME cli.file_pnml_cells_over_bound
 petrilab_cli_golden(file_pnml_arc_between_places 2 ARGS simulate --net ${errors}/arc_between_places.pnml --state 0.5)
 petrilab_cli_golden(file_pnml_malformed 2 ARGS convert ${errors}/malformed.pnml ${CMAKE_CURRENT_BINARY_DIR}/m.json)
 
+# A net of 60 places and 40 transitions through tree, simulate (with
+# --graph), solve and the replications, checked by the properties its results
+# have and by its exact long-run probabilities.
+add_test(NAME cli.large_net_end_to_end
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/large_net.py $<TARGET_FILE:petrilab-cli>)
+
 # Graphviz itself reads the digraph.
 find_program(PETRILAB_DOT dot)
 if(PETRILAB_DOT)
