@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "desktop/qt/grid_view.h"
 #include "net/load_net.h"
 #include "net/net_sheet.h"
+#include "support/markov_fixture.h"
 #include "support/message_boxes.h"
 #include "support/on_show.h"
 #include "tables/result_views.h"
@@ -46,10 +48,10 @@ NetSheet PingPongSheet(const std::string& rate = "1") {
 // The study behind one simulation window, with its tree built and the
 // tables prepared, as "Моделирование" leaves them.
 struct WindowStudy {
-  explicit WindowStudy(const NetSheet& sheet) : grids(sheet) {
+  explicit WindowStudy(const NetSheet& sheet, const TreeLimits& limits = {}) : grids(sheet) {
     study.SetNetSize(sheet.places, sheet.transitions);
     study.LoadNet(grids.View());
-    study.BuildTree();
+    study.BuildTree(limits);
     form.ConnectGraphWindow(graph);
     form.PrepareTables();
     form.Form.Show();
@@ -198,6 +200,36 @@ private slots:
 
     QTest::mouseClick(Find<QPushButton>(window, "Button2"), Qt::LeftButton);
     QVERIFY(study.graph.Visible);
+  }
+
+  // More markings than the tables once had rows for: 12 places round which
+  // 2 tokens move reach C(13, 2) = 78; every marking has its row and column
+  // through the run, "Частоты" and "Вероятности", and the tables scroll.
+  void TablesOfManyMarkingsShowThemAllAndScroll() {
+    WindowStudy study(testing::RingSheet(12, 2), {1000, 1000});
+    QCOMPARE(study.study.Reachable().LastMarkingIndex, 77);
+    SimulationWindow window(study.form);
+    window.resize(800, 600);
+    Find<QSpinBox>(window, "SpinEdit1")->setValue(100);
+    MessageBoxWatcher boxes;
+    QTest::mouseClick(Find<QPushButton>(window, "SpeedButton1"), Qt::LeftButton);
+    QVERIFY(boxes.Texts().isEmpty());
+    auto* counts = Find<QAbstractItemView>(window, "StringGrid1");
+    auto* statistics = Find<QAbstractItemView>(window, "StringGrid2");
+    QCOMPARE(counts->model()->rowCount(), 79);
+    QCOMPARE(counts->model()->columnCount(), 79);
+    QCOMPARE(statistics->model()->rowCount(), 79);
+    QCOMPARE(Shown(window, "StringGrid1", 0, 78), QStringLiteral("M77"));
+    QCOMPARE(Shown(window, "StringGrid2", 0, 78), QStringLiteral("M77"));
+    for (QAbstractItemView* view : {counts, statistics})
+      QTRY_VERIFY2(view->verticalScrollBar()->maximum() > 0, qPrintable(view->objectName()));
+    QTRY_VERIFY(counts->horizontalScrollBar()->maximum() > 0);
+    // The step counts and the probabilities of all 78.
+    QTest::mouseClick(Find<QPushButton>(window, "Button1"), Qt::LeftButton);
+    QVERIFY(!Shown(window, "StringGrid4", 77, 1).isEmpty());
+    QTest::mouseClick(Find<QRadioButton>(window, "RadioButton2"), Qt::LeftButton);
+    QVERIFY(Find<QRadioButton>(window, "RadioButton2")->isChecked());
+    QVERIFY(boxes.Texts().isEmpty());
   }
 
   void ARunAndTheStepCountsMoveNoControlAndTheStepsAreShown() {
