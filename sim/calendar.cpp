@@ -47,6 +47,7 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
     times_.resize(4 * static_cast<std::size_t>(capacity_));
     tags_.resize(times_.size());
   }
+  slotCount_ = static_cast<int>(times_.size());
   head_ = 0;
   calendarCount_ = 0;
   pending_.resize(n);
@@ -94,7 +95,7 @@ void EventCalendar::InsertEvent(const CalendarEvent& e, Random& random) {
 template <class Random>
 [[gnu::always_inline]] inline void EventCalendar::Insert(const CalendarEvent& e, Random& random) {
   assert(calendarCount_ < capacity_);
-  if (head_ + calendarCount_ == static_cast<int>(times_.size())) {
+  if (head_ + calendarCount_ == slotCount_) {
     for (int i = 0; i < calendarCount_; ++i) {
       times_[static_cast<std::size_t>(i)] = times_[static_cast<std::size_t>(head_ + i)];
       tags_[static_cast<std::size_t>(i)] = tags_[static_cast<std::size_t>(head_ + i)];

@@ -158,6 +158,7 @@ private:
   int capacity_ = 0;  // at most one firing event per transition, plus the start and end events
   std::vector<double> times_;
   std::vector<EventTag> tags_;
+  int slotCount_ = 0;
   int head_ = 0;
   int calendarCount_ = 0;
   // Transition numbers; their records are the table's.

@@ -173,18 +173,26 @@ void Simulation::StartCalendar(Random& random, const ParameterTable& parameters,
 }
 
 template <bool Wide>
-Simulation::Step& Simulation::StepOf(int a, int t) {
+void Simulation::Enter(int index) {
+  currentIndex_ = index;
+  if (index < 0) return;
+  const auto k = static_cast<std::size_t>(index);
+  currentSteps_ = steps_.data() + (Wide ? stepStart_[k] : k * static_cast<std::size_t>(transitions_));
+}
+
+template <bool Wide>
+Simulation::Step& Simulation::CurrentStep(int t) {
   const auto bit = static_cast<std::size_t>(t - 1);
   if constexpr (!Wide) {
-    return steps_[static_cast<std::size_t>(a) * static_cast<std::size_t>(transitions_) + bit];
+    return currentSteps_[bit];
   } else {
-    // The rank of t among the transitions enabled in a.
-    const std::uint64_t* enabled = EnabledIn(a);
+    // The rank of t among the transitions enabled in the current marking.
+    const std::uint64_t* enabled = EnabledIn(currentIndex_);
     const std::size_t word = bit / MaskBits;
     std::size_t rank =
         static_cast<std::size_t>(std::popcount(enabled[word] & ((std::uint64_t{1} << bit % MaskBits) - 1)));
     for (std::size_t w = 0; w < word; ++w) rank += static_cast<std::size_t>(std::popcount(enabled[w]));
-    return steps_[stepStart_[static_cast<std::size_t>(a)] + rank];
+    return currentSteps_[rank];
   }
 }
 
@@ -205,7 +213,7 @@ void Simulation::Start(Random& random, double time) {
   calendar_.CurrentTime = time;
   int index = NotNumbered;
   if (Settle<Random, Wide>(random, m, index)) stopRequested_ = true;
-  currentIndex_ = index;
+  Enter<Wide>(index);
   currentMarking_ = m;
 }
 
@@ -224,7 +232,7 @@ template <class Random, bool Wide>
   }
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
-  Step& step = StepOf<Wide>(a, t);
+  Step& step = CurrentStep<Wide>(t);
   if (!step.known) {
     Marking& m = fired_;
     m = reachable_->ReachableMarkings[static_cast<std::size_t>(a)];
@@ -238,7 +246,7 @@ template <class Random, bool Wide>
     step.dead = dead;
     step.known = true;
     ++step.firings;
-    currentIndex_ = index;
+    Enter<Wide>(index);
     return;
   }
   // The same firing from the same marking again: where it leads is known,
@@ -249,7 +257,7 @@ template <class Random, bool Wide>
     SchedulePendingFrom<Random, Wide>(random, EnabledSet<Wide>(step.next));
   RecordTransition(a, step.next, currentMarking_);
   ++step.firings;
-  currentIndex_ = step.next;
+  Enter<Wide>(step.next);
 }
 
 template <class Random, bool Wide>
@@ -264,7 +272,7 @@ void Simulation::FireFromUnnumbered(Random& random, int t, double time) {
   int index = NotNumbered;
   if (Settle<Random, Wide>(random, m, index)) stopRequested_ = true;
   RecordTransition(currentIndex_, index, m);
-  currentIndex_ = index;
+  Enter<Wide>(index);
   currentMarking_ = m;
 }
 

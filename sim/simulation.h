@@ -171,8 +171,12 @@ private:
   }
   // The enabled set of m into words.
   void FillEnabled(const Marking& m, std::uint64_t* words) const;
+  // Makes marking index (a number or NotNumbered) the current one.
   template <bool Wide>
-  Step& StepOf(int a, int t);
+  void Enter(int index);
+  // The step of firing t from the current, numbered marking.
+  template <bool Wide>
+  Step& CurrentStep(int t);
   // The steps of marking a, as Finish reads them.
   std::span<const Step> StepsOf(int a) const;
   // A dead m ends the run (true); otherwise m becomes the marking after the
@@ -225,6 +229,7 @@ private:
   std::vector<std::int32_t> rowAt_;
   // The current marking by number; in full only while it has no number.
   int currentIndex_ = NotLookedUp;
+  Step* currentSteps_ = nullptr;  // the steps from it, while it has a number
   Marking currentMarking_{};
   // Room for a firing's marking and the start of its closure, made once per
   // run so that the first firing of a step allocates nothing.
