@@ -54,7 +54,6 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   pendingCount_ = 0;
   books_.assign(n, TransitionBook{});
   heldBack_ = 0;
-  firingEvents_ = 0;
   anyCollisionGroup_ = false;
   valuesDrawn_ = 0;
   // Conflict group values, 0 included, numbered by rank: only their
@@ -77,8 +76,11 @@ void EventCalendar::Reset(const ParameterTable& parameters, double modelStep) {
   }
 }
 
+bool EventCalendar::AnyFiringEvent() const {
+  return std::any_of(groups_.begin(), groups_.end(), [](const GroupBook& g) { return g.scheduled != 0; });
+}
+
 void EventCalendar::Scheduled(int t) {
-  ++firingEvents_;
   TransitionBook& book = books_[Slot(t)];
   ++book.scheduled;
   GroupBook& group = groups_[book.group];

@@ -73,8 +73,9 @@ public:
   // The transitions among 1..64 for which IsConflictGroupScheduled holds
   // (and so IsTransitionScheduled too, a transition sharing its own group).
   TransitionMask HeldBack() const { return heldBack_; }
-  // Firing events in the calendar.
-  int FiringEventCount() const { return firingEvents_; }
+  // Whether the calendar holds a firing event, by a scan of the groups (for
+  // nets beyond HeldBack's 64 transitions).
+  bool AnyFiringEvent() const;
 
   // Appends transition t, whose record is the table's entry.
   void AppendPending(int t) {
@@ -136,7 +137,6 @@ private:
   }
   void Scheduled(int t);
   void Unscheduled(int t) {
-    --firingEvents_;
     TransitionBook& book = books_[Slot(t)];
     --book.scheduled;
     GroupBook& group = groups_[book.group];
@@ -182,7 +182,6 @@ private:
   std::vector<TransitionBook> books_;
   std::vector<GroupBook> groups_;
   TransitionMask heldBack_ = 0;
-  int firingEvents_ = 0;
   bool anyCollisionGroup_ = false;
   std::vector<DelayLaw> laws_;
   // The distinct conflict groups of the table, ascending (Reset's work).

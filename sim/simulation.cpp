@@ -227,7 +227,7 @@ template <class Random, bool Wide>
   const auto bit = static_cast<unsigned>(t - 1);
   const std::uint64_t word = Wide ? EnabledIn(a)[bit / MaskBits] : enabled_[static_cast<std::size_t>(a)];
   if ((word >> (bit % MaskBits) & 1u) == 0) {
-    if (calendar_.FiringEventCount() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
+    if (Wide ? !calendar_.AnyFiringEvent() : calendar_.HeldBack() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
@@ -263,7 +263,7 @@ template <class Random, bool Wide>
 template <class Random, bool Wide>
 void Simulation::FireFromUnnumbered(Random& random, int t, double time) {
   if (!TransitionEnabled(*net_, currentMarking_, t)) {
-    if (calendar_.FiringEventCount() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
+    if (Wide ? !calendar_.AnyFiringEvent() : calendar_.HeldBack() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
