@@ -15,7 +15,8 @@
 #include "desktop/picture/picture_window.h"
 #include "desktop/simulation/simulation_window.h"
 #include "desktop/tree/tree_window.h"
-#include "net/net_file.h"
+#include "net/limits.h"
+#include "net/net_io.h"
 #include "net/net_sheet.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -65,16 +66,22 @@ QWidget* TopLevel(const char* name) {
 }
 
 // The net of the file typed into the parameter window's edits and grids,
-// as a user would, and fixed with its buttons.
+// as a user would, and fixed with its buttons; a net larger than the counts
+// one may type is opened as "Открыть" opens it.
 bool TypeNet(Application& app, Desktop& desktop, const QString& file) {
   NetSheet sheet;
+  ParameterForm& form = app.Form1;
   try {
-    sheet = ParseNetFile(ReadNetFileText(file.toStdString()));
+    sheet = ReadNetFile(file.toStdString(), AnyNetSize);
+    if (sheet.places > MaxPlaces || sheet.transitions > MaxTransitions) {
+      form.OpenFile(file.toStdString());
+      desktop.RefreshAll();
+      return true;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "screenshots: %s: %s\n", qPrintable(file), e.what());
     return false;
   }
-  ParameterForm& form = app.Form1;
   form.LabeledEdit1.Text = IntToStr(sheet.places);
   form.LabeledEdit2.Text = IntToStr(sheet.transitions);
   desktop.RefreshAll();
