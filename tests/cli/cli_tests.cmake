@@ -192,12 +192,15 @@ if last != "-": assert d["last_marking_index"] == int(last), d["last_marking_ind
 1 -  $vertices --max-vertices=600 simulate --time 1 --state 0.5
 0 49 $vertices --max-vertices=601 simulate --time 1 --replications 2 --seed 1
 1 -  $vertices --max-vertices=600 simulate --time 1 --replications 2 --seed 1
+0 60 $markings --max-markings=61 simulate --time 10 --state 0.5
+1 -  $markings --max-markings=60 simulate --time 10 --state 0.5
+0 60 $markings --max-markings=61 simulate --time 10 --replications 2 --seed 1
 0 60 $markings --max-markings=61 solve
 1 -  $markings --max-markings=60 solve
 EOF
     # The Markov graph of a run through a raised limit, and the tree's digraph.
-    "$cli" simulate --net "$vertices" --max-vertices 601 --time 1 --state 0.5 --graph "$3/limits.dot" > /dev/null &&
-      grep -q 'M49' "$3/limits.dot" || { echo "--graph: no M49"; exit 1; }
+    "$cli" simulate --net "$markings" --max-markings 61 --time 10 --state 0.5 --graph "$3/limits.dot" > /dev/null &&
+      grep -q 'M60' "$3/limits.dot" || { echo "--graph: no M60"; exit 1; }
     [ "$("$cli" tree --net "$vertices" --max-vertices 601 --format dot | grep -c ' -> ')" = 600 ] ||
       { echo "tree --format dot: not 600 edges"; exit 1; }
   ]=] sh $<TARGET_FILE:petrilab-cli> ${Python3_EXECUTABLE} ${CMAKE_CURRENT_BINARY_DIR}
