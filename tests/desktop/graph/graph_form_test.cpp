@@ -114,6 +114,37 @@ TEST(GraphForm, HandOverNumbersDecideTheMarkingsOrKeepThePicture) {
   }
 }
 
+// Real runs past 51 markings: a ring of 12 places round which 2 tokens
+// move (78 markings) is drawn with an arrow for every pair the run went
+// between; one of 16 places (136 markings) is left to the export.
+TEST(GraphForm, RunsOfManyMarkingsAreDrawnUpToTheBoundsAndNotedBeyond) {
+  struct Case {
+    int places;
+    int markings;
+    bool tooLarge;
+  };
+  for (const Case& c : {Case{12, 78, false}, Case{16, 136, true}}) {
+    SCOPED_TRACE(c.places);
+    Study study{0.5};
+    study.LoadSheet(testing::RingSheet(c.places, 2));
+    study.BuildTree({1000, 1000});
+    study.Simulate(ReadRunSettings("200", "0,003"));
+    ASSERT_EQ(study.Reachable().LastMarkingIndex + 1, c.markings);
+    Edit handOver{IntToStr(study.Reachable().LastMarkingIndex), false, false, ""};
+    GraphForm form{handOver, study};
+    form.Button1Click();
+    const auto& counts = study.Runner().Result().TransitionCounts;
+    std::int64_t pairs = 0;
+    for (int a = 0; a < c.markings; ++a)
+      for (int b = 0; b < c.markings; ++b) pairs += counts.Count(a, b) > 0;
+    EXPECT_GT(pairs, c.markings);
+    EXPECT_EQ(ArrowCount(form.DrawnRun()), pairs);
+    EXPECT_EQ(form.TooLargeNote.Visible, c.tooLarge);
+    EXPECT_EQ(form.Graph.circles.size(), c.tooLarge ? 0u : static_cast<std::size_t>(c.markings));
+    EXPECT_EQ(form.Graph.arrows.size(), c.tooLarge ? 0u : static_cast<std::size_t>(pairs));
+  }
+}
+
 // A graph past the drawn bounds: no picture, a note that says why and
 // offers the export, which holds every marking; the next graph that fits
 // is drawn and takes the note away.
