@@ -207,8 +207,9 @@ std::span<const Simulation::Step> Simulation::StepsOf(int a) const {
 
 template <class Random, bool Wide>
 void Simulation::Start(Random& random, double time) {
-  Marking m =
-      currentIndex_ >= 0 ? reachable_->ReachableMarkings[static_cast<std::size_t>(currentIndex_)] : currentMarking_;
+  // Into the run's own room, so that a repeated run allocates nothing here.
+  Marking& m = fired_;
+  m = currentIndex_ >= 0 ? reachable_->ReachableMarkings[static_cast<std::size_t>(currentIndex_)] : currentMarking_;
   previousTime_ = calendar_.CurrentTime;
   calendar_.CurrentTime = time;
   int index = NotNumbered;
@@ -392,7 +393,7 @@ void Simulation::ThrowFiringLimit() const {
   throw UserError("Моделирование остановлено: достигнут предел числа срабатываний (" + IntToStr(firingLimit_) + ")");
 }
 
-void Simulation::RecordTransition(int a, int b, const Marking& next) {
+[[gnu::always_inline]] inline void Simulation::RecordTransition(int a, int b, const Marking& next) {
   // Before the count would pass the limit, which by default is the end of
   // its range.
   if (work_.AcceptedFirings == firingLimit_) [[unlikely]]
