@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/error.h"
 #include "sim/internal/delay_draws.h"
+#include "sim/run_rules.h"
 
 namespace petrilab {
 
@@ -15,25 +18,6 @@ namespace {
 [[noreturn]] void ThrowCollisionUnresolved(std::int32_t group) {
   throw UserError("Коллизия в группе " + std::to_string(group) + " не разрешилась за " +
                   std::to_string(MaxDrawRepetitions) + " розыгрышей");
-}
-
-[[noreturn]] void ThrowConflictUnresolved(std::int32_t group) {
-  throw UserError("Конфликт в группе " + std::to_string(group) + " не разрешился за " +
-                  std::to_string(MaxDrawRepetitions) + " розыгрышей");
-}
-
-[[noreturn]] void ThrowConflictShares(std::int32_t group) {
-  throw UserError("Конфликт в группе " + std::to_string(group) + ": сумма интервалов участников не больше 0");
-}
-
-// One step of the winner draw: the member with share s covers [acc, acc + s]
-// (the end computed in extended precision, not stored); acc is then stored
-// as a double. A later member wins a shared boundary.
-inline bool Covers(double& acc, double share, double u) {
-  const long double end = static_cast<long double>(acc) + share;
-  const bool hit = acc <= u && end >= u;
-  acc = static_cast<double>(end);
-  return hit;
 }
 
 }  // namespace
@@ -182,12 +166,12 @@ void EventCalendar::ResolveCollisions(Random& random) {
       ++draws;
       ++valuesDrawn_;
       const double u = random.RandomUniform();
-      double acc = 0;
+      double start = 0;
       for (int i = 1; i <= calendarCount_; ++i) {
         const std::size_t m = SlotOf(i);
         if (CollisionGroupAt(m) != c) continue;
         const TransitionParameters& p = Params(tags_[m].Transition);
-        if (Covers(acc, p.CollisionInterval, u)) {
+        if (NextShare(start, p.CollisionInterval).Covers(u)) {
           winner = p.Number;
           haveWinner = true;
         }
@@ -210,61 +194,29 @@ int EventCalendar::TakeFirstPending() {
 }
 
 bool EventCalendar::FindConflict(std::int32_t& group) const {
-  bool found = false;
-  for (int i = 1; i <= pendingCount_ - 1; ++i) {
-    const std::int32_t g = Pending(i).ConflictGroup;
-    if (g == 0) continue;
-    for (int j = i + 1; j <= pendingCount_; ++j)
-      if (Pending(j).ConflictGroup == g) {
-        found = true;
-        group = g;
-      }
-  }
-  return found;
+  using Entry = std::remove_cvref_t<decltype(pending_[0])>;
+  const std::span<const Entry> list(pending_.data(), static_cast<std::size_t>(pendingCount_));
+  return petrilab::FindConflict(
+      list, [this](int t) { return Params(t).ConflictGroup; }, group);
 }
 
 template <class Random>
 void EventCalendar::ResolveConflicts(Random& random) {
+  using Entry = std::remove_cvref_t<decltype(pending_[0])>;
+  const auto group = [this](int t) { return Params(t).ConflictGroup; };
+  const auto share = [this](int t) { return Params(t).ConflictInterval; };
+  const auto uniform = [&] {
+    ++valuesDrawn_;
+    return random.RandomUniform();
+  };
   std::int32_t c = 0;
   while (FindConflict(c)) {
-    double total = 0;
-    for (int i = 1; i <= pendingCount_; ++i)
-      if (Pending(i).ConflictGroup == c)
-        total = static_cast<double>(static_cast<long double>(total) + Pending(i).ConflictInterval);
-    if (total <= 0) ThrowConflictShares(c);
-
-    // A draw that hits no member is drawn again. Shares with a positive sum
-    // cover [0, min(sum, 1)), so this ends unless the sum is tiny.
-    std::int32_t winner = 0;
-    bool haveWinner = false;
-    for (int draws = 0; !haveWinner; ++draws) {
-      if (draws == MaxDrawRepetitions) ThrowConflictUnresolved(c);
-      ++valuesDrawn_;
-      const double u = random.RandomUniform();
-      double acc = 0;
-      for (int i = 1; i <= pendingCount_; ++i) {
-        if (Pending(i).ConflictGroup != c) continue;
-        if (Covers(acc, Pending(i).ConflictInterval, u)) {
-          winner = Pending(i).Number;
-          haveWinner = true;
-        }
-      }
-    }
-
-    // Removal by exchange with the first entry; the exchanges reorder the
-    // remaining entries, which keep the order this leaves.
-    bool memberLeft = true;
-    while (memberLeft) {
-      for (int j = 1; j <= pendingCount_; ++j) {
-        if (Pending(j).ConflictGroup == c) {
-          std::swap(PendingAt(j), PendingAt(1));
-          TakeFirstPending();
-        }
-      }
-      memberLeft = false;
-      for (int j = 1; j <= pendingCount_; ++j)
-        if (Pending(j).ConflictGroup == c) memberLeft = true;
-    }
+    const std::span<const Entry> list(pending_.data(), static_cast<std::size_t>(pendingCount_));
+    ConflictShareTotal(list, group, share, c);
+    const std::int32_t winner = Params(list[DrawConflictWinner(list, group, share, c, uniform)]).Number;
+    std::size_t count = list.size();
+    RemoveConflictGroup(pending_.data(), count, group, c);
+    pendingCount_ = static_cast<int>(count);
     AppendPending(winner);
   }
 }
