@@ -52,7 +52,7 @@ bool SettleMarking(const NetModel& net, Marking& m, Marking& scratch);
 // event behind, the run schedules from the current marking as after a
 // firing (its delays counting from the drop), so that a live net cannot
 // stand still.
-inline bool SchedulesAfterDrop(std::size_t firingEventsLeft) { return firingEventsLeft == 0; }
+inline bool SchedulesAfterDrop(bool firingEventLeft) { return !firingEventLeft; }
 
 // Conflicts among the pending transitions, settled group by group as long
 // as two entries of the list share a non-zero conflict group: the group of

@@ -152,7 +152,7 @@ void Simulation::Reset(const NetModel& net, const ReachableSet& reachable) {
     steps_.assign(total, Step{});
   }
   looseEnabled_.assign(words_, 0);
-  IndexNumbers();
+  numbers_.Assign(net, reachable);
   rowAt_.assign(markings, -1);
   row_.reserve(n);
 
@@ -228,7 +228,8 @@ template <class Random, bool Wide>
   const auto bit = static_cast<unsigned>(t - 1);
   const std::uint64_t word = Wide ? EnabledIn(a)[bit / MaskBits] : enabled_[static_cast<std::size_t>(a)];
   if ((word >> (bit % MaskBits) & 1u) == 0) {
-    if (Wide ? !calendar_.AnyFiringEvent() : calendar_.HeldBack() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
+    if (SchedulesAfterDrop(Wide ? calendar_.AnyFiringEvent() : calendar_.HeldBack() != 0))
+      ScheduleAfterDrop<Random, Wide>(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
@@ -264,7 +265,8 @@ template <class Random, bool Wide>
 template <class Random, bool Wide>
 void Simulation::FireFromUnnumbered(Random& random, int t, double time) {
   if (!TransitionEnabled(*net_, currentMarking_, t)) {
-    if (Wide ? !calendar_.AnyFiringEvent() : calendar_.HeldBack() == 0) ScheduleAfterDrop<Random, Wide>(random, time);
+    if (SchedulesAfterDrop(Wide ? calendar_.AnyFiringEvent() : calendar_.HeldBack() != 0))
+      ScheduleAfterDrop<Random, Wide>(random, time);
     return;
   }
   previousTime_ = calendar_.CurrentTime;
@@ -322,12 +324,10 @@ void Simulation::FillEnabled(const Marking& m, std::uint64_t* words) const {
 
 template <class Random, bool Wide>
 bool Simulation::Settle(Random& random, Marking& m, int& index) {
-  const NetModel& net = *net_;
-  if (MarkingIsDead(net, m)) {
+  if (SettleMarking(*net_, m, closureStart_)) {
     index = FindNumber(m);
     return true;
   }
-  FireInstantClosureInPlace(net, m, closureStart_, nullptr);
   index = FindNumber(m);
   if (index >= 0) {
     SchedulePendingFrom<Random, Wide>(random, EnabledSet<Wide>(index));
@@ -398,8 +398,8 @@ void Simulation::ThrowFiringLimit() const {
   // its range.
   if (work_.AcceptedFirings == firingLimit_) [[unlikely]]
     ThrowFiringLimit();
-  if (a < 0) ThrowNotNumbered(currentMarking_);
-  if (b < 0) ThrowNotNumbered(next);
+  if (a < 0) numbers_.ThrowNotNumbered(currentMarking_);
+  if (b < 0) numbers_.ThrowNotNumbered(next);
   const double now = calendar_.CurrentTime;
   MarkingStats& sa = work_.MarkingStatistics[static_cast<std::size_t>(a)];
   ++sa.Frequency;
@@ -418,41 +418,9 @@ void Simulation::ThrowFiringLimit() const {
   ++work_.AcceptedFirings;
 }
 
-std::size_t Simulation::HashOf(const Marking& m) const {
-  std::uint64_t h = 0x9E3779B97F4A7C15u;
-  for (int p = 1; p <= net_->PlaceCount; ++p) {
-    h = (h ^ static_cast<std::uint32_t>(m[p])) * 0xBF58476D1CE4E5B9u;
-    h ^= h >> 31;
-  }
-  return static_cast<std::size_t>(h);
-}
-
-void Simulation::IndexNumbers() {
-  const auto markings = static_cast<std::size_t>(reachable_->LastMarkingIndex) + 1;
-  // At most half full, so a probe ends soon.
-  numberSlots_.assign(std::bit_ceil(2 * markings), -1);
-  const std::size_t mask = numberSlots_.size() - 1;
-  for (std::size_t k = 0; k < markings; ++k) {
-    const Marking& m = reachable_->ReachableMarkings[k];
-    std::size_t slot = HashOf(m) & mask;
-    while (numberSlots_[slot] >= 0 &&
-           !MarkingsEqual(*net_, m, reachable_->ReachableMarkings[static_cast<std::size_t>(numberSlots_[slot])]))
-      slot = (slot + 1) & mask;
-    if (numberSlots_[slot] < 0) numberSlots_[slot] = static_cast<std::int32_t>(k);
-  }
-}
-
 int Simulation::FindNumber(const Marking& m) const {
-  const std::size_t mask = numberSlots_.size() - 1;
-  for (std::size_t slot = HashOf(m) & mask; numberSlots_[slot] >= 0; slot = (slot + 1) & mask) {
-    const std::int32_t k = numberSlots_[slot];
-    if (MarkingsEqual(*net_, m, reachable_->ReachableMarkings[static_cast<std::size_t>(k)])) return k;
-  }
-  return NotNumbered;
-}
-
-void Simulation::ThrowNotNumbered(const Marking& m) const {
-  throw UserError("Маркировка (" + MarkingToText(*net_, m) + ") не найдена среди маркировок дерева");
+  const std::int64_t k = numbers_.Find(m);
+  return k >= 0 ? static_cast<int>(k) : NotNumbered;
 }
 
 }  // namespace petrilab

@@ -13,6 +13,7 @@
 #include "platform/string_grid.h"
 #include "sim/calendar.h"
 #include "sim/generators.h"
+#include "sim/run_rules.h"
 #include "tree/reachability_tree.h"
 
 namespace petrilab {
@@ -197,11 +198,8 @@ private:
   // Fails when the clock, which stood at from the given number of events
   // ago, cannot reach endTime at its pace.
   void CheckStall(double from, double endTime, std::int64_t events) const;
-  // Numbers are looked up by hash, the first of equal markings winning.
-  void IndexNumbers();
-  std::size_t HashOf(const Marking& m) const;
+  // m's number, or NotNumbered.
   int FindNumber(const Marking& m) const;
-  [[noreturn]] void ThrowNotNumbered(const Marking& m) const;
 
   RandomSource random_;
   EventCalendar calendar_;
@@ -222,8 +220,7 @@ private:
   std::vector<std::size_t> stepStart_;
   // The enabled set of a marking without a number.
   std::vector<std::uint64_t> looseEnabled_;
-  // Open addressing over marking numbers, -1 for a free slot.
-  std::vector<std::int32_t> numberSlots_;
+  MarkingNumbers numbers_;
   // Finish's work: a row of counts and where each target stands in it.
   std::vector<TransitionCountTable::Entry> row_;
   std::vector<std::int32_t> rowAt_;

@@ -569,7 +569,7 @@ void ChainBuilder::AddFiring(std::uint32_t a, int t, std::size_t entry, double r
 }
 
 void ChainBuilder::AddDrop(std::uint32_t a, double rate) {
-  if (SchedulesAfterDrop(held_.size() - 1)) {
+  if (SchedulesAfterDrop(held_.size() > 1)) {
     // Scheduling nothing leaves the state as it is, with probability 1.
     EnabledList(a);
     Schedule(next_, pending_, rate);
