@@ -2,7 +2,7 @@
 // ring of 33 places with two tokens, each place left by two transitions in
 // one conflict group (66 transitions, 561 markings). Every place is like
 // every other, so markings that are rotations of each other must come out
-// alike.
+// alike; and long runs of the pcg64 stream must agree with the values.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <numeric>
 #include <vector>
 
+#include "sim/generators.h"
+#include "sim/simulation.h"
 #include "solve/exact_solution.h"
 
 namespace petrilab {
@@ -63,6 +65,16 @@ struct Ring {
     return number.at(moved);
   }
 
+  // How far apart the two tokens of marking k are, the shorter way round.
+  int Distance(int k) const {
+    const std::vector<std::int32_t> tokens = Tokens(reachable.ReachableMarkings[static_cast<std::size_t>(k)]);
+    std::vector<int> at;
+    for (int p = 0; p < Places; ++p)
+      for (int n = 0; n < tokens[static_cast<std::size_t>(p)]; ++n) at.push_back(p);
+    const int d = at[1] - at[0];
+    return std::min(d, Places - d);
+  }
+
   NetModel net;
   ParameterTable parameters;
   ReachableSet reachable;
@@ -88,6 +100,53 @@ TEST(ExactSolutionOfALargeNet, RotatedMarkingsAgreeAndTheProbabilitiesAddUpToOne
     EXPECT_NEAR(exact.Probability[a], exact.Probability[b], 1e-9 * exact.Probability[a]) << "M" << k;
     EXPECT_NEAR(exact.LeaveRate[a], exact.LeaveRate[b], 1e-9 * exact.LeaveRate[a]) << "M" << k;
   }
+}
+
+TEST(ExactSolutionOfALargeNet, LongPcg64RunsAgreeWithTheExactValues) {
+  const Ring ring;
+  const ExactSolution exact = SolveExact(ring.net, ring.reachable, ring.parameters);
+  ASSERT_TRUE(exact.LongRun);
+  // The time with the tokens a given distance apart, and the firings per
+  // unit time: 17 classes of 33 rotated markings each.
+  constexpr int Classes = Places / 2 + 1;
+  std::vector<double> share(Classes, 0.0);
+  double firings = 0;
+  for (int k = 0; k <= ring.reachable.LastMarkingIndex; ++k) {
+    share[static_cast<std::size_t>(ring.Distance(k))] += exact.Probability[static_cast<std::size_t>(k)];
+    firings += exact.LeaveRate[static_cast<std::size_t>(k)];
+  }
+
+  // Independent runs of the pcg64 stream from fixed seeds; the mean of
+  // RunCount of them within 5 of its standard errors (Student t, 7 degrees
+  // of freedom: a correct solution misses by chance about 2e-3 per value).
+  constexpr int RunCount = 8;
+  constexpr double RunTime = 4000;
+  std::vector<std::vector<double>> runShares(Classes);
+  std::vector<double> runFirings;
+  for (int run = 0; run < RunCount; ++run) {
+    Generators classic;
+    Pcg64Generators random(2026, static_cast<std::uint64_t>(run));
+    Simulation simulation(classic);
+    simulation.DrawFrom(&random);
+    simulation.Run(ring.net, ring.reachable, ring.parameters, RunTime, 0.003);
+    std::vector<double> s(Classes, 0.0);
+    for (int k = 0; k <= ring.reachable.LastMarkingIndex; ++k)
+      s[static_cast<std::size_t>(ring.Distance(k))] +=
+          simulation.Result().MarkingStatistics[static_cast<std::size_t>(k)].ResidenceProbability;
+    for (int c = 0; c < Classes; ++c) runShares[static_cast<std::size_t>(c)].push_back(s[static_cast<std::size_t>(c)]);
+    runFirings.push_back(static_cast<double>(simulation.Result().AcceptedFirings) / RunTime);
+  }
+  const auto expectWithin = [](const std::vector<double>& xs, double exactValue, const char* what, int c) {
+    const double mean = std::accumulate(xs.begin(), xs.end(), 0.0) / static_cast<double>(xs.size());
+    double squares = 0;
+    for (double x : xs) squares += (x - mean) * (x - mean);
+    const double standardError =
+        std::sqrt(squares / static_cast<double>(xs.size() - 1) / static_cast<double>(xs.size()));
+    EXPECT_NEAR(mean, exactValue, 5 * standardError) << what << " " << c << " (standard error " << standardError << ")";
+  };
+  for (int c = 0; c < Classes; ++c)
+    expectWithin(runShares[static_cast<std::size_t>(c)], share[static_cast<std::size_t>(c)], "tokens apart by", c);
+  expectWithin(runFirings, firings, "firings per unit time", 0);
 }
 
 }  // namespace
