@@ -31,5 +31,8 @@ std::string FloatToStr(double value);
 std::string FloatToStr(long double value);
 
 std::string IntToStr(std::int64_t value);
+// A Russian noun's form after the number n: one for 1, 21, 31.. (not 11),
+// few for 2-4, 22-24.. (not 12-14), many for the rest.
+const char* RussianPlural(std::int64_t n, const char* one, const char* few, const char* many);
 
 }  // namespace petrilab

@@ -13,11 +13,13 @@ namespace petrilab {
 namespace {
 
 std::string TreeTooLarge(const TreeLimits& limits) {
-  return "Дерево достижимости превышает " + IntToStr(limits.maxVertices) + " вершин";
+  return "Дерево достижимости превышает " + IntToStr(limits.maxVertices) + " " +
+         RussianPlural(limits.maxVertices, "вершину", "вершины", "вершин");
 }
 
 std::string TooManyMarkings(const TreeLimits& limits) {
-  return "Дерево достижимости содержит больше " + IntToStr(limits.maxMarkings) + " маркировки";
+  return "Дерево достижимости содержит больше " + IntToStr(limits.maxMarkings) + " " +
+         RussianPlural(limits.maxMarkings, "маркировки", "маркировок", "маркировок");
 }
 
 constexpr std::size_t FirstTableSize = 64;

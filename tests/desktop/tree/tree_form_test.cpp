@@ -167,7 +167,7 @@ TEST(TreeForm, TheLimitsDialogSetsHowFarTheNextBuildGoes) {
   EXPECT_FALSE(w.form.LimitsDialog.Visible);
   EXPECT_EQ(w.form.Limits.maxVertices, 100);
   EXPECT_EQ(w.form.Limits.maxMarkings, 10);
-  EXPECT_USER_ERROR(w.form.SpeedButton1Click(), "Дерево достижимости содержит больше 10 маркировки");
+  EXPECT_USER_ERROR(w.form.SpeedButton1Click(), "Дерево достижимости содержит больше 10 маркировок");
 
   w.form.LimitsButtonClick();
   EXPECT_EQ(w.form.MaxMarkingsEdit.Text, "10");
@@ -184,7 +184,7 @@ TEST(TreeForm, TheLimitsDialogSetsHowFarTheNextBuildGoes) {
   w.form.MaxVerticesEdit.Text = "54";
   w.form.MaxMarkingsEdit.Text = "16";
   w.form.LimitsOkClick();
-  EXPECT_USER_ERROR(w.form.SpeedButton1Click(), "Дерево достижимости превышает 54 вершин");
+  EXPECT_USER_ERROR(w.form.SpeedButton1Click(), "Дерево достижимости превышает 54 вершины");
 
   w.form.LimitsButtonClick();
   w.form.MaxVerticesEdit.Text = "55";
