@@ -1,7 +1,8 @@
 #pragma once
 // The rules that decide what happens at an event of a run, in one place:
 // the run samples from them, the exact solver enumerates them with their
-// probabilities. Nothing here draws or keeps a run's state.
+// probabilities. Nothing here keeps a run's state; a draw takes its
+// uniform values from the caller.
 
 #include <cstddef>
 #include <cstdint>
