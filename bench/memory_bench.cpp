@@ -5,38 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/allocation_count.h"
 #include "bench/bench_nets.h"
 #include "net/net_sheet.h"
 #include "platform/error.h"
 #include "study/study.h"
-
-namespace {
-
-// Every operator new of the program counts here; only a benchmark reads it.
-std::atomic<std::int64_t> allocations{0};
-std::atomic<std::int64_t> allocatedBytes{0};
-
-void* Allocate(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  allocatedBytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace petrilab {
 namespace {
@@ -62,10 +38,11 @@ void BM_RunMemory(benchmark::State& state) {
     study.Simulate(settings);  // the first run sizes what later runs reuse
     peakBefore = PeakResidentKilobytes();
     for (auto _ : state) {
-      const std::int64_t a = allocations.load(), b = allocatedBytes.load();
+      const AllocationCounts before = AllocationsSoFar();
       study.Simulate(settings);
-      runAllocations += allocations.load() - a;
-      runBytes += allocatedBytes.load() - b;
+      const AllocationCounts after = AllocationsSoFar();
+      runAllocations += after.allocations - before.allocations;
+      runBytes += after.bytes - before.bytes;
       firings += study.Runner().Result().AcceptedFirings;
     }
   } catch (const UserError& e) {

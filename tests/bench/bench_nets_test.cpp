@@ -4,37 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/allocation_count.h"
 #include "bench/bench_nets.h"
 #include "net/net_file.h"
 #include "net/net_sheet.h"
 #include "study/study.h"
-
-namespace {
-
-// Every operator new of this program counts here.
-std::atomic<std::int64_t> allocations{0};
-
-void* Allocate(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace petrilab {
 namespace {
@@ -148,9 +126,9 @@ TEST(BenchNets, RunAllocationsDoNotGrowWithItsLength) {
     study.LoadSheet(c.sheet);
     study.BuildTree();
     const auto run = [&](int time) {
-      const std::int64_t before = allocations.load();
+      const std::int64_t before = AllocationsSoFar().allocations;
       study.Simulate({static_cast<double>(time), 0.003, 0, c.generator});
-      return std::pair{allocations.load() - before, study.Runner().Result().AcceptedFirings};
+      return std::pair{AllocationsSoFar().allocations - before, study.Runner().Result().AcceptedFirings};
     };
     run(c.time);
     const auto [shortAllocations, shortFirings] = run(c.time);
