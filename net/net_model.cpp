@@ -142,7 +142,11 @@ bool TransitionEnabled(const NetModel& net, const Marking& m, int t) {
   for (const Arc& a : net.Inputs(t))
     if (a.weight > m[a.place]) return false;
   // A place without an input arc asks for 0 tokens, which a negative count
-  // (typed, or wrapped round) does not hold.
+  // (typed, or wrapped round) does not hold. Counts are almost never
+  // negative, so a plain scan of them comes first and the matrix is read
+  // only when one is.
+  const auto counted = m.tokens.begin() + std::min<std::ptrdiff_t>(net.PlaceCount, std::ssize(m.tokens));
+  if (std::none_of(m.tokens.begin(), counted, [](std::int32_t k) { return k < 0; })) return true;
   for (int p = 1; p <= net.PlaceCount; ++p)
     if (m[p] < 0 && net.In(t, p) == 0) return false;
   return true;

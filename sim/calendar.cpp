@@ -185,14 +185,6 @@ void EventCalendar::ResolveCollisions(Random& random) {
   }
 }
 
-int EventCalendar::TakeFirstPending() {
-  assert(pendingCount_ > 0);
-  const int first = PendingAt(1);
-  for (int i = 2; i <= pendingCount_; ++i) PendingAt(i - 1) = PendingAt(i);
-  --pendingCount_;
-  return first;
-}
-
 bool EventCalendar::FindConflict(std::int32_t& group) const {
   using Entry = std::remove_cvref_t<decltype(pending_[0])>;
   const std::span<const Entry> list(pending_.data(), static_cast<std::size_t>(pendingCount_));

@@ -82,8 +82,6 @@ public:
     assert(pendingCount_ < static_cast<int>(pending_.size()));
     pending_[static_cast<std::size_t>(pendingCount_++)] = t;
   }
-  // Removes entry 1 and returns its transition number.
-  int TakeFirstPending();
   // The last pair of pending records sharing a non-zero ConflictGroup.
   bool FindConflict(std::int32_t& group) const;
   // Keeps one drawn winner of every conflicting group, appended last. A
