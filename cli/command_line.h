@@ -16,10 +16,6 @@ namespace petrilab::cli {
 enum class Command { Tree, Simulate, Solve, Sample, Convert };
 enum class Format { Text, Csv, Json, Dot };
 
-// The upper bound of --max-vertices and --max-markings: a tree of ten million vertices already takes
-// gigabytes; a larger number is a slip of the keyboard.
-inline constexpr int MaxTreeLimit = 10'000'000;
-
 struct Request {
   Command command = Command::Tree;
   std::string net;  // empty: the built-in sample net

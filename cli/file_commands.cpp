@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/command_line.h"
 #include "net/limits.h"
 #include "net/load_net.h"
 #include "net/net_io.h"
@@ -55,11 +56,7 @@ ExitStatus TreeDotCommand(const NetSheet& sheet, const TreeLimits& limits, std::
     message = e.what();
   }
   out << TreeToDot(study.Net(), study.Tree());
-  out.flush();
-  if (!out) {
-    err << "petrilab-cli: cannot write to standard output\n";
-    return ExitStatus::StudyFailed;
-  }
+  if (!Flushed(out, err)) return ExitStatus::StudyFailed;
   if (message.empty()) return ExitStatus::Done;
   err << message << '\n';
   return ExitStatus::StudyFailed;

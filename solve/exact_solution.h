@@ -64,11 +64,9 @@ public:
   MoveRates(std::size_t markings, std::vector<Move> moves);
 
   std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
-  bool empty() const { return size() == 0; }
   Row operator[](std::size_t a) const;
   // Every pair, for a writer of the whole square table.
   std::vector<std::vector<double>> Square() const;
-  void clear() { *this = MoveRates{}; }
 
 private:
   std::vector<std::size_t> offsets_;  // row a: entries_[offsets_[a] .. offsets_[a+1])

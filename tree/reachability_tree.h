@@ -42,6 +42,10 @@ struct TreeLimits {
   int maxVertices = MaxTreeNodes;
   int maxMarkings = MaxMarkings;
 };
+// The most either limit may be set to, in petrilab-cli and in the tree
+// window: a tree of ten million vertices already takes gigabytes, so a
+// larger number is a slip of the keyboard.
+inline constexpr int MaxTreeLimit = 10'000'000;
 
 class ReachabilityTree {
 public:

@@ -15,14 +15,14 @@ namespace petrilab {
 namespace {
 constexpr int InitialRows = 15;
 
-// A field's text as a limit: decimal digits only, 1..MaxTypedTreeLimit.
+// A field's text as a limit: decimal digits only, 1..MaxTreeLimit.
 int ReadLimit(const char* caption, const std::string& text) {
   const bool digits = !text.empty() && text.size() <= 8 &&
                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   const int value = digits ? std::stoi(text) : 0;
-  if (value < 1 || value > MaxTypedTreeLimit)
-    throw UserError(std::string(caption) + ": нужно целое число от 1 до " + IntToStr(MaxTypedTreeLimit) + ", а не '" +
-                    text + "'");
+  if (value < 1 || value > MaxTreeLimit)
+    throw UserError(std::string(caption) + ": нужно целое число от 1 до " + IntToStr(MaxTreeLimit) + ", а не '" + text +
+                    "'");
   return value;
 }
 constexpr int ResetRows = 19;

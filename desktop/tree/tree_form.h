@@ -10,14 +10,11 @@
 
 namespace petrilab {
 
-// The most a field of "Пределы дерева" takes, as petrilab-cli's options: a
-// tree of ten million vertices already takes gigabytes.
-inline constexpr int MaxTypedTreeLimit = 10'000'000;
 inline constexpr const char* MaxVerticesCaption = "Вершин не более";
 inline constexpr const char* MaxMarkingsCaption = "Маркировок не более";
 
 // The limits typed into the two fields of "Пределы дерева" (or kept in the
-// program's settings): integers 1..MaxTypedTreeLimit. UserError naming the
+// program's settings): integers 1..MaxTreeLimit. UserError naming the
 // field that is not.
 TreeLimits ReadTreeLimits(const std::string& maxVertices, const std::string& maxMarkings);
 
